@@ -1,0 +1,3 @@
+// The one place the GL headers come from: GLEW first, as it requires.
+#pragma once
+#include <GL/glew.h>

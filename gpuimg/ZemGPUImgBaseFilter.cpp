@@ -1,0 +1,234 @@
+#include "gpuimg/ZemGPUImgBaseFilter.h"
+
+#include <vector>
+
+#include "gpuimg/LogPrintf.h"
+
+const char* const kPassThroughVertexShader = R"(
+attribute vec4 position;
+attribute vec4 inputTextureCoordinate;
+varying vec2 textureCoordinate;
+void main()
+{
+    gl_Position = position;
+    textureCoordinate = inputTextureCoordinate.xy;
+}
+)";
+
+const char* const kPassThroughFragmentShader = R"(
+varying vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform bool isRGBOrBGR;
+void main()
+{
+    vec4 color = texture2D(inputImageTexture, textureCoordinate);
+    if (isRGBOrBGR)
+        gl_FragColor = color;
+    else
+        gl_FragColor = color.bgra;
+}
+)";
+
+namespace {
+
+const float kQuadVertices[12] = {-1.f, 1.f, 0.f, -1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f};
+const float kQuadTexCoords[8] = {0.f, 1.f, 0.f, 0.f, 1.f, 0.f, 1.f, 1.f};
+const unsigned short kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+void DeleteName(GLuint& name, void (*remove)(GLsizei, const GLuint*)) {
+  if (name) remove(1, &name);
+  name = 0;
+}
+
+// Prints a shader's or program's info log under the framework's rule: only a
+// log longer than one character is printed.
+template <typename GetLength, typename GetLog>
+void PrintInfoLog(GLuint object, const char* format, GetLength getLength, GetLog getLog) {
+  GLint length = 0;
+  getLength(object, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 1) return;
+  std::vector<char> log(length);
+  getLog(object, length, nullptr, log.data());
+  LogPrintf(format, log.data());
+}
+
+}  // namespace
+
+void DeleteTextureName(GLuint& texture) {
+  if (texture) glDeleteTextures(1, &texture);
+  texture = 0;
+}
+
+GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, rowCount, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgbaTexels);
+  return texture;
+}
+
+ZemGPUImgBaseFilter::ZemGPUImgBaseFilter()
+    : program(0),
+      positionAttribLocation(-1),
+      texCoordAttribLocation(-1),
+      isRGBOrBGRUniformLocation(-1),
+      inputImageTextureUniformLocation(-1),
+      vertexShaderSource(kPassThroughVertexShader),
+      fragmentShaderSource(kPassThroughFragmentShader),
+      inputTexture(0) {
+  for (int i = 0; i < 12; ++i) quadVertices[i] = kQuadVertices[i];
+  for (int i = 0; i < 8; ++i) quadTexCoords[i] = kQuadTexCoords[i];
+  for (int i = 0; i < 6; ++i) quadIndices[i] = kQuadIndices[i];
+}
+
+ZemGPUImgBaseFilter::~ZemGPUImgBaseFilter() { ZemGPUImgBaseFilter::ReleaseGLResources(); }
+
+void ZemGPUImgBaseFilter::ReleaseGLResources() {
+  if (program) glDeleteProgram(program);
+  program = 0;
+  DeleteName(frameBuffer.framebuffer, glDeleteFramebuffers);
+  DeleteName(frameBuffer.depthRenderbuffer, glDeleteRenderbuffers);
+  DeleteTextureName(frameBuffer.colorTexture);
+}
+
+GLuint ZemGPUImgBaseFilter::CompileShader(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  if (!shader) return 0;
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled) return shader;
+  PrintInfoLog(shader, "Error compiling shader:\n%s\n", glGetShaderiv, glGetShaderInfoLog);
+  glDeleteShader(shader);
+  return 0;
+}
+
+GLuint ZemGPUImgBaseFilter::CreateProgram(const char* vertexSource, const char* fragmentSource) {
+  GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
+  if (!vertexShader) return 0;
+  GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+  if (!fragmentShader) {
+    glDeleteShader(vertexShader);
+    return 0;
+  }
+  GLuint built = glCreateProgram();
+  if (!built) {
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    return 0;
+  }
+  glAttachShader(built, vertexShader);
+  glAttachShader(built, fragmentShader);
+  glLinkProgram(built);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(built, GL_LINK_STATUS, &linked);
+  // The program keeps its attached shaders alive; ours go either way.
+  glDeleteShader(vertexShader);
+  glDeleteShader(fragmentShader);
+  if (linked) return built;
+  PrintInfoLog(built, "Error linking program:\n%s\n", glGetProgramiv, glGetProgramInfoLog);
+  glDeleteProgram(built);
+  return 0;
+}
+
+GLuint ZemGPUImgBaseFilter::InitProgram(const std::string& vertexSource, const std::string& fragmentSource) {
+  if (program) {
+    glUseProgram(program);
+    return program;
+  }
+  program = CreateProgram(vertexSource.c_str(), fragmentSource.c_str());
+  if (program) {
+    positionAttribLocation = glGetAttribLocation(program, "position");
+    texCoordAttribLocation = glGetAttribLocation(program, "inputTextureCoordinate");
+    inputImageTextureUniformLocation = glGetUniformLocation(program, "inputImageTexture");
+    isRGBOrBGRUniformLocation = glGetUniformLocation(program, "isRGBOrBGR");
+  } else {
+    positionAttribLocation = texCoordAttribLocation = -1;
+    inputImageTextureUniformLocation = isRGBOrBGRUniformLocation = -1;
+  }
+  glUseProgram(program);
+  return program;
+}
+
+void ZemGPUImgBaseFilter::BindInputTexture(GLuint texture, bool isRGBOrBGR) {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(inputImageTextureUniformLocation, 0);
+  glUniform1i(isRGBOrBGRUniformLocation, isRGBOrBGR ? 1 : 0);
+}
+
+void ZemGPUImgBaseFilter::SetTexelOffsetUniforms() {
+  GLint viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glUniform1f(UniformLocation("texelWidthOffset"), 1.0f / static_cast<float>(viewport[2]));
+  glUniform1f(UniformLocation("texelHeightOffset"), 1.0f / static_cast<float>(viewport[3]));
+}
+
+void ZemGPUImgBaseFilter::BindExtraTexture(const char* samplerName, GLuint texture, int unit) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(UniformLocation(samplerName), unit);
+}
+
+void ZemGPUImgBaseFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
+  InitProgram(vertexShaderSource, fragmentShaderSource);
+  glUseProgram(program);
+  BindInputTexture(texture, isRGBOrBGR);
+}
+
+void ZemGPUImgBaseFilter::DrawQuadWith(const float* vertices, const float* texCoords) {
+  // A filter whose program failed to build has no locations; GL would reject
+  // index -1 anyway, so skip the arrays and let the draw do nothing useful.
+  if (positionAttribLocation >= 0) {
+    glVertexAttribPointer(positionAttribLocation, 3, GL_FLOAT, GL_FALSE, 12, vertices);
+    glEnableVertexAttribArray(positionAttribLocation);
+  }
+  if (texCoordAttribLocation >= 0) {
+    glVertexAttribPointer(texCoordAttribLocation, 2, GL_FLOAT, GL_FALSE, 8, texCoords);
+    glEnableVertexAttribArray(texCoordAttribLocation);
+  }
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
+}
+
+void ZemGPUImgBaseFilter::DrawQuad() {
+  SetShaderParams(inputTexture, true);
+  DrawQuadWith(quadVertices, quadTexCoords);
+}
+
+void ZemGPUImgBaseFilter::DrawQuadFlipped(bool vertical, bool horizontal) {
+  float coords[8];
+  for (int k = 0; k < 4; ++k) {
+    const int from = horizontal ? 3 - k : k;
+    coords[2 * k] = quadTexCoords[2 * from];
+    coords[2 * k + 1] = quadTexCoords[2 * from + 1];
+  }
+  if (vertical) {
+    for (int pair : {0, 2}) {
+      std::swap(coords[2 * pair], coords[2 * (pair + 1)]);
+      std::swap(coords[2 * pair + 1], coords[2 * (pair + 1) + 1]);
+    }
+  }
+  DrawQuadWith(quadVertices, coords);
+}
+
+int ZemGPUImgBaseFilter::RenderToTexture(GLuint texture, int* outTexture, int width, int height) {
+  if (frameBuffer.Prepare(width, height)) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    inputTexture = texture;
+    DrawQuad();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  *outTexture = static_cast<int>(frameBuffer.colorTexture);
+  return *outTexture;
+}

@@ -1,0 +1,72 @@
+// Base of every GPU filter: a program built from two shader texts on first
+// use, a full-screen quad drawn from client memory, and rendering into the
+// filter's own render target. No GL call is made before first use.
+#pragma once
+#include <string>
+
+#include "gpuimg/GLHeaders.h"
+#include "gpuimg/GPUImgFrameBuffer.h"
+
+class ZemGPUImgBaseFilter {
+ public:
+  ZemGPUImgBaseFilter();
+  ~ZemGPUImgBaseFilter();
+  ZemGPUImgBaseFilter(const ZemGPUImgBaseFilter&) = delete;
+  ZemGPUImgBaseFilter& operator=(const ZemGPUImgBaseFilter&) = delete;
+
+  // Slot 0: deletes the program and the render target's objects; texts, quad
+  // and parameters stay, so the next use rebuilds everything.
+  virtual void ReleaseGLResources();
+  // Slot 1: builds or selects the program and sets the shader's inputs.
+  virtual void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR);
+  // Slot 2: draws inputTexture over the quad into the bound framebuffer.
+  virtual void DrawQuad();
+  // Slot 3: renders inputTexture into the filter's own target of width x
+  // height and hands out its colour texture (also through outTexture).
+  virtual int RenderToTexture(GLuint inputTexture, int* outTexture, int width, int height);
+
+  // Selects the program, building it from the two texts while there is none.
+  GLuint InitProgram(const std::string& vertexSource, const std::string& fragmentSource);
+  static GLuint CreateProgram(const char* vertexSource, const char* fragmentSource);
+  static GLuint CompileShader(GLenum type, const char* source);
+  // Draws the quad's six indices with caller-given vertices (4 x xyz) and
+  // texture coordinates (4 x st); the program must be current.
+  void DrawQuadWith(const float* vertices, const float* texCoords);
+  void DrawQuadFlipped(bool vertical, bool horizontal);
+
+  GLuint program;
+  int positionAttribLocation;
+  int texCoordAttribLocation;
+  int isRGBOrBGRUniformLocation;
+  int inputImageTextureUniformLocation;
+  std::string vertexShaderSource;
+  std::string fragmentShaderSource;
+  float quadVertices[12];
+  float quadTexCoords[8];
+  unsigned short quadIndices[6];
+  GLuint inputTexture;
+  GPUImgFrameBuffer frameBuffer;
+
+ protected:
+  // Steps every fragment text shares: the input on unit 0, its sampler, and
+  // the output channel order.
+  void BindInputTexture(GLuint texture, bool isRGBOrBGR);
+  // Sets "texelWidthOffset" and "texelHeightOffset" of the current program to
+  // one over the current viewport's width and height.
+  void SetTexelOffsetUniforms();
+  // Binds texture to unit and points the program's sampler uniform at it.
+  void BindExtraTexture(const char* samplerName, GLuint texture, int unit);
+  GLint UniformLocation(const char* name) const { return glGetUniformLocation(program, name); }
+};
+
+// Shader text of the pass-through vertex stage every filter shares.
+extern const char* const kPassThroughVertexShader;
+// Shader text of the pass-through fragment stage of the base filter.
+extern const char* const kPassThroughFragmentShader;
+
+// Deletes a texture where it exists and zeroes its name.
+void DeleteTextureName(GLuint& texture);
+
+// An RGBA8 texture 256 texels wide and rowCount (1 or 2) rows high holding
+// tone curves, linear and clamped to edge, as the colour filters sample them.
+GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount);

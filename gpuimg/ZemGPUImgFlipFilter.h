@@ -1,0 +1,12 @@
+// Pass-through filter that mirrors its input vertically, horizontally or both.
+#pragma once
+#include "gpuimg/ZemGPUImgBaseFilter.h"
+
+class ZemGPUImgFlipFilter : public ZemGPUImgBaseFilter {
+ public:
+  void DrawQuad() override;
+
+  // Set by the owner before each render.
+  bool bFlipHorizontal = false;
+  bool bFlipVertical = false;
+};

@@ -1,0 +1,21 @@
+// Pixel functions on packed 8-bit images, and the upload of an image as a texture.
+#pragma once
+#include "gpuimg/GLHeaders.h"
+#include "gpuimg/ZemImgMat.h"
+
+namespace ZemImgUtil {
+
+// Uploads the image's bytes as packed 8-bit RGB, creating the texture when
+// *texture is 0 and replacing its contents from (0, 0) otherwise. Returns the
+// texture name, or -1 for an image without rows or columns. GL thread only.
+int MatToTexture(const Mat* image, GLuint* texture);
+
+// Nearest-neighbour resize between two packed images of `channels` bytes per
+// pixel; source positions are computed in single precision. Always true.
+bool ResizeNearest(const unsigned char* src, unsigned char* dst, int srcWidth, int srcHeight, int dstWidth,
+                   int dstHeight, int channels);
+
+// Copies 4-byte pixels to 3-byte pixels, dropping the fourth byte. Always true.
+bool RgbaToRgb(const unsigned char* src, unsigned char* dst, int width, int height);
+
+}  // namespace ZemImgUtil

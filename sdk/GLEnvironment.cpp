@@ -1,0 +1,122 @@
+#include "sdk/GLEnvironment.h"
+
+#include <cstdio>
+
+#include "sdk/FrameRoad.h"
+#include "sdk/QMZARSDK.h"
+#include "sdk/SdkGlobals.h"
+
+namespace {
+
+// Debian's GLEW is built for GLX: with an EGL context current it loads every
+// entry point and then reports that it found no GLX display.
+constexpr GLenum kGlewNoGlxDisplay = 4;
+
+// Only an environment the library made is taken down: a host's own context
+// is neither released nor unbound.
+void TearDownEnvironment() {
+  if (!g_bGLEnvironmentCreated) return;
+  ReleaseAllGLResources();
+  qmzplat::MakeCurrent(nullptr, nullptr);
+  qmzplat::DestroyHiddenWindow(g_hOffscreenWindow);
+  qmzplat::DeleteGLContext(g_hGLContext);
+  g_hOffscreenWindow = nullptr;
+  g_hGLContext = nullptr;
+  g_bGLEnvironmentCreated = false;
+}
+
+}  // namespace
+
+int CreateOffscreenGLWindow(int width, int height) {
+  g_hOffscreenWindow = qmzplat::CreateHiddenWindow(width, height);
+  g_hGLContext = qmzplat::CreateGLContext(g_hOffscreenWindow);
+  qmzplat::MakeCurrent(g_hOffscreenWindow, g_hGLContext);
+  const GLenum status = glewInit();
+  if (status != GLEW_OK && status != kGlewNoGlxDisplay) {
+    std::fprintf(stderr, "%s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
+    return -1;
+  }
+  return 0;
+}
+
+void EnsureWindowCoversFrame(int width, int height) {
+  if (g_bGLEnvironmentCreated) qmzplat::EnsureWindowCovers(g_hOffscreenWindow, g_hGLContext, width, height);
+}
+
+void ReleaseAllGLResources() {
+  DeleteTextureName(g_inputImageTexture);
+  g_detectionFrameBuffer.Release();
+  g_targetFrameBuffer.Release();
+  g_displayFilter.ReleaseGLResources();
+  g_verticalFlipFilter.ReleaseGLResources();
+  g_inputFlipFilter.ReleaseGLResources();
+  g_resultFilter.ReleaseGLResources();
+}
+
+int LoadRGBToTexture(unsigned char* rgb, int width, int height, int* texture) {
+  if (width == 0 || height == 0) return 0;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (*texture == 0) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    *texture = static_cast<int>(name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(*texture));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  }
+  return *texture;
+}
+
+bool QMZARSDKInitOpenglEnvironment(int width, int height) {
+  if (g_bGLEnvironmentCreated) TearDownEnvironment();
+  CreateOffscreenGLWindow(width, height);
+  g_bGLEnvironmentCreated = true;
+  return true;
+}
+
+bool QMZARSDKDestroyOpenglEnvironment() {
+  TearDownEnvironment();
+  return true;
+}
+
+bool QMZARSDKReleaseAllOpenglResources() {
+  ReleaseAllGLResources();
+  return true;
+}
+
+bool QMZARSDKInitialization(const char*, const char*, const char*) {
+  if (g_bInitialized) return true;
+  g_bStickerLoadingEnabled = true;
+  g_bInitialized = true;
+  return true;
+}
+
+bool QMZARSDKCleanUP() {
+  g_bStickerLoadingEnabled = false;
+  g_bSDKRunning = false;
+  TearDownEnvironment();
+  return true;
+}
+
+int QMZARSDKLoadImageToTexture(unsigned char* rgb, int width, int height, int* outTexture) {
+  int texture = 0;
+  LoadRGBToTexture(rgb, width, height, &texture);
+  *outTexture = texture;
+  return texture;
+}
+
+void QMZARSDKDrawAFullViewTexture(int texture, int x, int y, int width, int height) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glViewport(x, y, width, height);
+  glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(texture));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}

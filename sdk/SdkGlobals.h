@@ -1,0 +1,74 @@
+// Process-wide state of the front end. Every global is defined in
+// SdkGlobals.cpp, in one translation unit, so that construction at load and
+// destruction at unload follow this order and its reverse.
+#pragma once
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "gpuimg/GLHeaders.h"
+#include "gpuimg/GPUImgFrameBuffer.h"
+#include "gpuimg/ZemGPUImgBaseFilter.h"
+#include "gpuimg/ZemGPUImgFlipFilter.h"
+#include "platform/OffscreenGL.h"
+
+// Frame road.
+extern std::atomic<bool> g_bSDKRunning;
+extern GLuint g_inputImageTexture;
+extern float g_detectionScale;
+extern GPUImgFrameBuffer g_detectionFrameBuffer;
+extern ZemGPUImgBaseFilter g_displayFilter;
+extern ZemGPUImgFlipFilter g_inputFlipFilter;
+extern int g_lastResultTexture;
+extern int g_lastResultWidth;
+extern int g_lastResultHeight;
+extern std::atomic<double> g_performanceFrequency;  // also read by the detection thread
+
+// GL environment.
+extern bool g_bInitialized;
+extern bool g_bGLEnvironmentCreated;
+extern qmzplat::HiddenWindow* g_hOffscreenWindow;
+extern qmzplat::GLContext* g_hGLContext;
+
+// Filter objects held by the pipeline.
+extern ZemGPUImgBaseFilter g_resultFilter;
+extern ZemGPUImgFlipFilter g_verticalFlipFilter;
+
+// Re-targeted result.
+extern GPUImgFrameBuffer g_targetFrameBuffer;
+
+// Parameters, stored as the setters receive them.
+extern std::atomic<int> g_skinSmoothParam;
+extern std::atomic<int> g_whiteSkinParam;
+extern std::atomic<int> g_redFaceParam;
+extern std::atomic<int> g_bigEyeParam;
+extern std::atomic<int> g_thinChinParam;
+
+// Selections and switches.
+extern std::atomic<int> g_colorFilterType;
+extern int g_colorFilterCount;
+extern std::atomic<int> g_optimizationMode;
+extern std::atomic<bool> g_bShowPerformanceStatic;
+extern std::atomic<int> g_inputTextureFlipVertical;
+extern std::atomic<int> g_inputTextureFlipHorizontal;
+extern std::atomic<bool> g_bShowStickerPapers;
+
+// Folder paths.
+extern std::string g_rootDirectory;
+extern std::string g_resForShaderDirectory;
+
+// Colour-filter names: row i selects colour-filter type i. The Chinese names
+// are matched in GBK bytes and, on this platform's UTF-8 consoles, in UTF-8.
+struct ColorFilterName {
+  const char* gbk;
+  const char* utf8;
+  const char* id;
+};
+extern const ColorFilterName g_colorFilterNames[10];
+
+// Sticker state.
+extern std::string g_stickerPapersDirectory;
+extern std::string g_stickerPaperName;
+extern std::mutex g_stickerPaperNameMutex;
+extern std::atomic<bool> g_bStickerPaperChanged;
+extern std::atomic<bool> g_bStickerLoadingEnabled;
