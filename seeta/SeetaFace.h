@@ -1,0 +1,121 @@
+// The face-analysis interface the tracker calls: a face detector and an
+// 81-point landmarker, each built from one model file.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SeetaImageData {
+  int width;
+  int height;
+  int channels;
+  unsigned char* data;  // width x height x channels bytes, BGR, rows top first
+};
+
+struct SeetaRect {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+struct SeetaPointF {
+  double x;
+  double y;
+};
+
+struct SeetaFaceInfo {
+  SeetaRect pos;
+  float score;
+};
+
+struct SeetaFaceInfoArray {
+  const SeetaFaceInfo* data;
+  int size;
+};
+
+namespace seeta {
+
+enum Device { DEVICE_AUTO = 0, DEVICE_CPU = 1, DEVICE_GPU = 2 };
+
+// Names a model file and the device it runs on.
+class ModelSetting {
+ public:
+  ModelSetting(const std::string& model, int device = DEVICE_CPU, int id = 0)
+      : model_(model), device_(device), id_(id) {}
+  const std::string& model() const { return model_; }
+  int device() const { return device_; }
+  int id() const { return id_; }
+
+ private:
+  std::string model_;
+  int device_;
+  int id_;
+};
+
+// An image owning its bytes; converts to the plain view the detectors take.
+class ImageData {
+ public:
+  ImageData(int width, int height, int channels)
+      : bytes_(static_cast<size_t>(width) * height * channels),
+        view_{width, height, channels, bytes_.data()} {}
+  ImageData(const ImageData&) = delete;
+  ImageData& operator=(const ImageData&) = delete;
+
+  unsigned char* data() { return bytes_.data(); }
+  size_t size() const { return bytes_.size(); }
+  operator SeetaImageData() const { return view_; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  SeetaImageData view_;
+};
+
+class FaceDetector {
+ public:
+  enum Property {
+    PROPERTY_MIN_FACE_SIZE = 0,
+    PROPERTY_THRESHOLD = 1,
+    PROPERTY_MAX_IMAGE_WIDTH = 2,
+    PROPERTY_MAX_IMAGE_HEIGHT = 3,
+    PROPERTY_VIDEO_STABLE = 4,
+  };
+
+  // Loads the model file; throws std::logic_error naming the file when it is
+  // missing, unreadable or malformed.
+  explicit FaceDetector(const ModelSetting& setting);
+  ~FaceDetector();
+  FaceDetector(const FaceDetector&) = delete;
+  FaceDetector& operator=(const FaceDetector&) = delete;
+
+  void set(int property, double value);
+  double get(int property) const;
+
+  // Faces found in an 8-bit BGR image; valid until the next detect.
+  SeetaFaceInfoArray detect(const SeetaImageData& image);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class FaceLandmarker {
+ public:
+  // Loads the model file; throws std::logic_error naming the file when it is
+  // missing, unreadable or malformed.
+  explicit FaceLandmarker(const ModelSetting& setting);
+  ~FaceLandmarker();
+  FaceLandmarker(const FaceLandmarker&) = delete;
+  FaceLandmarker& operator=(const FaceLandmarker&) = delete;
+
+  // Number of points mark writes per face.
+  int number() const;
+  // Marks number() points for the face box into points.
+  void mark(const SeetaImageData& image, const SeetaRect& face, SeetaPointF* points) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace seeta
