@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gpuimg/ZemGPUImgBaseFilter.h"
+#include "gpuimg/ZemGPUImgFlipFilter.h"
+#include "gpuimg/ZemImgUtil.h"
+#include "gpuimg/LogPrintf.h"
+#include "tests/support/GLTestSupport.h"
+
+using namespace testgl;
+
+namespace {
+
+class FilterBase : public GLTest {};
+
+// Renders a texture of the given pattern through a filter at its own size.
+Bytes RenderThrough(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height) {
+  int out = 0;
+  const int result = filter.RenderToTexture(input, &out, width, height);
+  EXPECT_EQ(result, out);
+  return RgbaToRgbBytes(ReadTextureRgba(static_cast<GLuint>(result), width, height));
+}
+
+Bytes MirrorRgb(const Bytes& rgb, int width, int height, bool vertical, bool horizontal) {
+  Bytes out(rgb.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int sx = horizontal ? width - 1 - x : x;
+      const int sy = vertical ? height - 1 - y : y;
+      for (int k = 0; k < 3; ++k) out[(y * width + x) * 3 + k] = rgb[(sy * width + sx) * 3 + k];
+    }
+  return out;
+}
+
+// A filter that writes its texel offsets, scaled by 1000, into red and green.
+class TexelOffsetProbe : public ZemGPUImgBaseFilter {
+ public:
+  TexelOffsetProbe() {
+    fragmentShaderSource = R"(
+varying vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform float texelWidthOffset;
+uniform float texelHeightOffset;
+uniform bool isRGBOrBGR;
+void main()
+{
+    gl_FragColor = vec4(texelWidthOffset * 100.0, texelHeightOffset * 100.0, 0.0, 1.0);
+}
+)";
+  }
+  void SetShaderParams(GLuint texture, bool isRGBOrBGR) override {
+    InitProgram(vertexShaderSource, fragmentShaderSource);
+    BindInputTexture(texture, isRGBOrBGR);
+    SetTexelOffsetUniforms();
+  }
+};
+
+}  // namespace
+
+TEST_F(FilterBase, UploadAndPassThroughKeepFiveWideRowsUnsheared) {
+  const int width = 5, height = 3;
+  const Bytes rgb = PatternRgb(width, height);
+  ZemImgUtil::Mat image(height, width, 2, rgb.data());
+  GLuint texture = 0;
+  ASSERT_GT(ZemImgUtil::MatToTexture(&image, &texture), 0);
+  EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(texture, width, height)), rgb);
+
+  ZemGPUImgBaseFilter filter;
+  EXPECT_EQ(RenderThrough(filter, texture, width, height), rgb);
+  glDeleteTextures(1, &texture);
+}
+
+TEST_F(FilterBase, MatToTextureUpdatesInPlaceAndRefusesAnEmptyImage) {
+  const Bytes first = PatternRgb(4, 4, 1), second = PatternRgb(4, 4, 2);
+  ZemImgUtil::Mat a(4, 4, 2, first.data()), b(4, 4, 2, second.data()), empty;
+  GLuint texture = 0;
+  const int name = ZemImgUtil::MatToTexture(&a, &texture);
+  EXPECT_EQ(ZemImgUtil::MatToTexture(&b, &texture), name);
+  EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(texture, 4, 4)), second);
+
+  GLuint untouched = 77;
+  EXPECT_EQ(ZemImgUtil::MatToTexture(&empty, &untouched), -1);
+  EXPECT_EQ(untouched, 77u);
+  glDeleteTextures(1, &texture);
+}
+
+TEST_F(FilterBase, RenderTargetIsReusedAtOneSizeAndRemadeAtAnother) {
+  const Bytes rgb = PatternRgb(8, 6);
+  const GLuint input = UploadRgb(rgb, 8, 6);
+  ZemGPUImgBaseFilter filter;
+  int out = 0;
+  const int first = filter.RenderToTexture(input, &out, 8, 6);
+  const GLuint framebuffer = filter.frameBuffer.framebuffer;
+  EXPECT_EQ(filter.RenderToTexture(input, &out, 8, 6), first);
+  EXPECT_EQ(filter.frameBuffer.framebuffer, framebuffer);
+
+  // GL may hand a deleted name out again; either way the old object is gone.
+  const GLuint oldTexture = static_cast<GLuint>(first);
+  const GLuint oldRenderbuffer = filter.frameBuffer.depthRenderbuffer;
+  filter.RenderToTexture(input, &out, 4, 3);
+  EXPECT_FALSE(glIsTexture(oldTexture) && static_cast<GLuint>(out) != oldTexture);
+  EXPECT_FALSE(glIsFramebuffer(framebuffer) && filter.frameBuffer.framebuffer != framebuffer);
+  EXPECT_FALSE(glIsRenderbuffer(oldRenderbuffer) && filter.frameBuffer.depthRenderbuffer != oldRenderbuffer);
+  EXPECT_EQ(filter.frameBuffer.width, 4);
+  EXPECT_EQ(filter.frameBuffer.height, 3);
+  GLint textureWidth = 0;
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(out));
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+  EXPECT_EQ(textureWidth, 4);
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(FilterBase, ReleaseThenRenderRebuildsTheSameImage) {
+  const Bytes rgb = PatternRgb(7, 5);
+  const GLuint input = UploadRgb(rgb, 7, 5);
+  ZemGPUImgFlipFilter filter;
+  filter.bFlipVertical = true;
+  const Bytes before = RenderThrough(filter, input, 7, 5);
+  filter.ReleaseGLResources();
+  EXPECT_EQ(filter.program, 0u);
+  EXPECT_EQ(filter.frameBuffer.framebuffer, 0u);
+  EXPECT_EQ(filter.frameBuffer.colorTexture, 0u);
+  EXPECT_EQ(filter.frameBuffer.depthRenderbuffer, 0u);
+  EXPECT_EQ(RenderThrough(filter, input, 7, 5), before);
+  EXPECT_NE(filter.program, 0u);
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(FilterBase, FlipFilterMirrorsByItsFlags) {
+  const int width = 6, height = 4;
+  const Bytes rgb = PatternRgb(width, height);
+  const GLuint input = UploadRgb(rgb, width, height);
+  for (bool vertical : {false, true})
+    for (bool horizontal : {false, true}) {
+      ZemGPUImgFlipFilter filter;
+      filter.bFlipVertical = vertical;
+      filter.bFlipHorizontal = horizontal;
+      EXPECT_EQ(RenderThrough(filter, input, width, height), MirrorRgb(rgb, width, height, vertical, horizontal))
+          << "vertical " << vertical << " horizontal " << horizontal;
+    }
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(FilterBase, DirectDrawInBgrOrderExchangesRedAndBlue) {
+  const Bytes rgb = PatternRgb(4, 4);
+  const GLuint input = UploadRgb(rgb, 4, 4);
+  ZemGPUImgBaseFilter filter;
+  GPUImgFrameBuffer target;
+  ASSERT_TRUE(target.Prepare(4, 4));
+  glViewport(0, 0, 4, 4);
+  filter.SetShaderParams(input, false);
+  filter.DrawQuadWith(filter.quadVertices, filter.quadTexCoords);
+  const Bytes drawn = RgbaToRgbBytes(ReadFramebufferRgba(4, 4));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    EXPECT_EQ(drawn[i], rgb[i + 2]);
+    EXPECT_EQ(drawn[i + 1], rgb[i + 1]);
+    EXPECT_EQ(drawn[i + 2], rgb[i]);
+  }
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(FilterBase, TexelOffsetsAreOneOverTheTargetSizeAndTheViewportIsRestored) {
+  glViewport(3, 4, 50, 60);
+  const GLuint input = UploadRgb(FlatRgb(2, 2, 0, 0, 0), 2, 2);
+  TexelOffsetProbe probe;
+  int out = 0;
+  probe.RenderToTexture(input, &out, 640, 480);
+  const std::vector<int> pixel = PixelAt(ReadTextureRgba(static_cast<GLuint>(out), 640, 480), 640, 10, 10, 4);
+  // 100 / 640 and 100 / 480 of full scale, 8-bit rounding.
+  EXPECT_NEAR(pixel[0], 255.0 * 100.0 / 640.0, 1.0);
+  EXPECT_NEAR(pixel[1], 255.0 * 100.0 / 480.0, 1.0);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 3);
+  EXPECT_EQ(viewport[1], 4);
+  EXPECT_EQ(viewport[2], 50);
+  EXPECT_EQ(viewport[3], 60);
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(FilterBase, InitProgramKeepsTheFirstProgram) {
+  ZemGPUImgBaseFilter filter;
+  const GLuint first = filter.InitProgram(filter.vertexShaderSource, filter.fragmentShaderSource);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(filter.InitProgram(filter.vertexShaderSource, "this is not GLSL"), first);
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(static_cast<GLuint>(current), first);
+}
+
+TEST_F(FilterBase, AFailedCompileIsReportedOnEveryUseAndLeavesNoObjects) {
+  ZemGPUImgBaseFilter filter;
+  filter.fragmentShaderSource = "void main() { this does not compile; }";
+  const GLuint input = UploadRgb(FlatRgb(2, 2, 9, 9, 9), 2, 2);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int out = 0;
+    std::string printed = CaptureStdout([&] { filter.RenderToTexture(input, &out, 2, 2); });
+    EXPECT_EQ(printed.rfind("Error compiling shader:\n", 0), 0u) << printed;
+    EXPECT_NE(out, 0) << "the render target's texture is still handed out";
+    EXPECT_EQ(filter.program, 0u);
+  }
+  // Names are handed out in order: a leaked shader or program would sit
+  // below the next name GL gives.
+  const GLuint probe = glCreateShader(GL_VERTEX_SHADER);
+  for (GLuint name = 1; name < probe; ++name) EXPECT_FALSE(glIsShader(name) || glIsProgram(name)) << name;
+  glDeleteShader(probe);
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(FilterBase, AFailedLinkIsReported) {
+  // Both stages compile, but the fragment stage reads a varying the vertex
+  // stage never writes.
+  const char* fragment = "varying vec3 neverWritten; void main() { gl_FragColor = vec4(neverWritten, 1.0); }";
+  std::string printed;
+  GLuint program = 1;
+  printed = CaptureStdout([&] { program = ZemGPUImgBaseFilter::CreateProgram(kPassThroughVertexShader, fragment); });
+  EXPECT_EQ(program, 0u);
+  EXPECT_EQ(printed.rfind("Error linking program:\n", 0), 0u) << printed;
+}
+
+TEST(LogPrintf, CutsMessagesAt511Characters) {
+  const std::string longText(700, 'x');
+  const std::string printed = CaptureStdout([&] { LogPrintf("%s", longText.c_str()); });
+  EXPECT_EQ(printed, std::string(511, 'x'));
+  EXPECT_EQ(CaptureStdout([] { LogPrintf("a%db", 5); }), "a5b");
+}

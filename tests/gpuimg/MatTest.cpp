@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gpuimg/ZemImgUtil.h"
+#include "tests/support/GLTestSupport.h"
+
+using ZemImgUtil::Mat;
+
+TEST(Mat, EmptyImageDefaults) {
+  Mat m;
+  EXPECT_EQ(m.rows, 0);
+  EXPECT_EQ(m.cols, 0);
+  EXPECT_EQ(m.type, 3);
+  EXPECT_EQ(m.channels, 4);
+  EXPECT_EQ(m.bytesPerChannel, 1);
+  EXPECT_TRUE(m.isByte);
+  EXPECT_EQ(m.data, nullptr);
+  EXPECT_EQ(m.dataSize, 0);
+}
+
+TEST(Mat, TypeCodesGiveChannelsAndElementSize) {
+  struct Case {
+    int type, channels, bytesPerChannel;
+    bool isByte;
+  };
+  const Case cases[] = {{0, 1, 1, true},  {1, 2, 1, true},  {2, 3, 1, true},  {3, 4, 1, true},
+                        {4, 1, 4, false}, {5, 2, 4, false}, {6, 3, 4, false}, {7, 4, 4, false},
+                        {9, 4, 1, true},  {-1, 4, 1, true}};
+  for (const Case& c : cases) {
+    Mat m;
+    m.Create(2, 3, c.type);
+    EXPECT_EQ(m.channels, c.channels) << "type " << c.type;
+    EXPECT_EQ(m.bytesPerChannel, c.bytesPerChannel) << "type " << c.type;
+    EXPECT_EQ(m.isByte, c.isByte) << "type " << c.type;
+    EXPECT_EQ(m.type, c.type);
+    EXPECT_EQ(m.dataSize, 6 * c.channels * c.bytesPerChannel);
+  }
+}
+
+TEST(Mat, CreateReusesTheBufferOnlyForAnEqualByteSize) {
+  std::vector<unsigned char> a(27), b(27);
+  for (int i = 0; i < 27; ++i) {
+    a[i] = static_cast<unsigned char>(i);
+    b[i] = static_cast<unsigned char>(100 + i);
+  }
+  Mat m;
+  m.Create(2, 3, 2, a.data());
+  ASSERT_EQ(m.dataSize, 18);
+  EXPECT_EQ(std::memcmp(m.data, a.data(), 18), 0);
+  unsigned char* first = m.data;
+
+  m.Create(3, 2, 2, b.data());
+  EXPECT_EQ(m.data, first);
+  EXPECT_EQ(m.rows, 3);
+  EXPECT_EQ(m.cols, 2);
+  EXPECT_EQ(std::memcmp(m.data, b.data(), 18), 0);
+
+  m.Create(3, 2, 2);  // same size again: zero-filled in place
+  EXPECT_EQ(m.data, first);
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(m.data[i], 0);
+
+  m.Create(3, 3, 2, a.data());
+  EXPECT_EQ(m.dataSize, 27);
+  EXPECT_EQ(std::memcmp(m.data, a.data(), 27), 0);
+}
+
+TEST(Mat, FourArgumentConstructorMakesADeepCopy) {
+  unsigned char src[6] = {1, 2, 3, 4, 5, 6};
+  Mat m(1, 2, 2, src);
+  src[0] = 99;
+  EXPECT_EQ(m.data[0], 1);
+  EXPECT_EQ(m.data[5], 6);
+}
+
+TEST(Mat, SwapRBExchangesFirstAndThirdChannelAndIsItsOwnInverse) {
+  const unsigned char rgba[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  Mat m(1, 2, 3, rgba);
+  m.SwapRB();
+  const unsigned char swapped[8] = {3, 2, 1, 4, 7, 6, 5, 8};
+  EXPECT_EQ(std::memcmp(m.data, swapped, 8), 0);
+  m.SwapRB();
+  EXPECT_EQ(std::memcmp(m.data, rgba, 8), 0);
+}
+
+TEST(Mat, SwapRBRefusesOneAndTwoChannelImages) {
+  const unsigned char gray[4] = {1, 2, 3, 4};
+  Mat m(2, 1, 1, gray);
+  const std::string printed = testgl::CaptureStdout([&] { m.SwapRB(); });
+  EXPECT_EQ(printed, "unpoorted format convertion!!");
+  EXPECT_EQ(std::memcmp(m.data, gray, 4), 0);
+}
+
+TEST(Mat, FlipRowsMirrorsRowsAndKeepsTheMiddleOne) {
+  const unsigned char rows[9] = {1, 1, 1, 2, 2, 2, 3, 3, 3};
+  Mat m(3, 1, 2, rows);
+  m.FlipRows();
+  const unsigned char flipped[9] = {3, 3, 3, 2, 2, 2, 1, 1, 1};
+  EXPECT_EQ(std::memcmp(m.data, flipped, 9), 0);
+  m.FlipRows();
+  EXPECT_EQ(std::memcmp(m.data, rows, 9), 0);
+}
+
+namespace {
+
+// Which source column each destination column of a one-row resize takes.
+std::vector<int> ResizedColumns(int srcWidth, int dstWidth) {
+  std::vector<unsigned char> src(srcWidth), dst(dstWidth);
+  for (int x = 0; x < srcWidth; ++x) src[x] = static_cast<unsigned char>(x & 0xFF);
+  ZemImgUtil::ResizeNearest(src.data(), dst.data(), srcWidth, 1, dstWidth, 1, 1);
+  return std::vector<int>(dst.begin(), dst.end());
+}
+
+}  // namespace
+
+TEST(ResizeNearest, TakesSourcePositionsInSinglePrecision) {
+  EXPECT_EQ(ResizedColumns(4, 2), (std::vector<int>{0, 2}));
+  EXPECT_EQ(ResizedColumns(2, 4), (std::vector<int>{0, 0, 1, 1}));
+  // 21 / 640 * 1920 rounds to just under 63 in single precision.
+  EXPECT_EQ(ResizedColumns(1920, 640)[21], 62);
+}
+
+TEST(ResizeNearest, ResizesRowsAndColumnsOfMultiChannelImages) {
+  // 4 x 4 RGB, pixel value = 10 * row + column in every channel.
+  std::vector<unsigned char> src(4 * 4 * 3), dst(2 * 2 * 3);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (int k = 0; k < 3; ++k) src[(y * 4 + x) * 3 + k] = static_cast<unsigned char>(10 * y + x);
+  EXPECT_TRUE(ZemImgUtil::ResizeNearest(src.data(), dst.data(), 4, 4, 2, 2, 3));
+  const unsigned char expected[4] = {0, 2, 20, 22};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(dst[i * 3 + k], expected[i]);
+}
+
+TEST(RgbaToRgb, DropsTheFourthByte) {
+  const unsigned char rgba[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  unsigned char rgb[6] = {};
+  EXPECT_TRUE(ZemImgUtil::RgbaToRgb(rgba, rgb, 2, 1));
+  const unsigned char expected[6] = {1, 2, 3, 5, 6, 7};
+  EXPECT_EQ(std::memcmp(rgb, expected, 6), 0);
+  EXPECT_TRUE(ZemImgUtil::RgbaToRgb(rgba, rgb, 0, 5));
+}

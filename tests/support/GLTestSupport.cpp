@@ -1,0 +1,92 @@
+#include "tests/support/GLTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "gpuimg/GPUImgFrameBuffer.h"
+#include "sdk/QMZARSDK.h"
+
+namespace testgl {
+
+void GLTest::SetUpTestSuite() { ASSERT_TRUE(QMZARSDKInitOpenglEnvironment(64, 64)); }
+
+void GLTest::TearDownTestSuite() { QMZARSDKDestroyOpenglEnvironment(); }
+
+Bytes PatternRgb(int width, int height, int seed) {
+  Bytes rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = static_cast<uint8_t>((x * 37 + y * 11 + seed) & 0xFF);
+      p[1] = static_cast<uint8_t>((y * 53 + x * 7 + 3 * seed) & 0xFF);
+      p[2] = static_cast<uint8_t>((x * y + 5 * seed + 17) & 0xFF);
+    }
+  return rgb;
+}
+
+Bytes FlatRgb(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  Bytes rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    rgb[i] = r;
+    rgb[i + 1] = g;
+    rgb[i + 2] = b;
+  }
+  return rgb;
+}
+
+GLuint UploadRgb(const Bytes& rgb, int width, int height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return texture;
+}
+
+Bytes ReadFramebufferRgba(int width, int height) {
+  Bytes rgba(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+Bytes ReadTextureRgba(GLuint texture, int width, int height) {
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  Bytes rgba = ReadFramebufferRgba(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &framebuffer);
+  return rgba;
+}
+
+std::vector<int> PixelAt(const Bytes& image, int width, int x, int y, int channels) {
+  const uint8_t* p = &image[(static_cast<size_t>(y) * width + x) * channels];
+  return {p[0], p[1], p[2]};
+}
+
+Bytes RgbaToRgbBytes(const Bytes& rgba) {
+  Bytes rgb(rgba.size() / 4 * 3);
+  for (size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  return rgb;
+}
+
+int MaxAbsDifference(const Bytes& a, const Bytes& b) {
+  if (a.size() != b.size()) return 256;
+  int worst = 0;
+  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+  return worst;
+}
+
+}  // namespace testgl

@@ -1,0 +1,67 @@
+// Shared helpers of the GL tests: the library's own context, made once per
+// test process, and small upload / read-back helpers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gpuimg/GLHeaders.h"
+
+namespace testgl {
+
+using Bytes = std::vector<uint8_t>;
+
+// Fixture whose suite owns the library's hidden window and context.
+class GLTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+};
+
+// Deterministic RGB pattern of width x height with distinct neighbours.
+Bytes PatternRgb(int width, int height, int seed = 0);
+
+// One flat RGB colour.
+Bytes FlatRgb(int width, int height, uint8_t r, uint8_t g, uint8_t b);
+
+// Uploads packed RGB rows as a new texture (row 0 first, linear, clamped).
+GLuint UploadRgb(const Bytes& rgb, int width, int height);
+
+// Reads a texture's level 0 back as packed RGBA rows (GL row 0 first),
+// through a framebuffer of its own.
+Bytes ReadTextureRgba(GLuint texture, int width, int height);
+
+// Reads (0, 0, width, height) of the bound framebuffer as packed RGBA.
+Bytes ReadFramebufferRgba(int width, int height);
+
+// The RGB bytes of pixel (x, y) of packed RGBA or RGB rows.
+std::vector<int> PixelAt(const Bytes& image, int width, int x, int y, int channels);
+
+// Drops the alpha of packed RGBA.
+Bytes RgbaToRgbBytes(const Bytes& rgba);
+
+// Largest absolute difference between two byte images of equal size.
+int MaxAbsDifference(const Bytes& a, const Bytes& b);
+
+// Runs body with standard output captured and returns what it printed.
+template <typename Body>
+std::string CaptureStdout(Body body) {
+  fflush(stdout);
+  ::testing::internal::CaptureStdout();
+  body();
+  fflush(stdout);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+template <typename Body>
+std::string CaptureStderr(Body body) {
+  fflush(stderr);
+  ::testing::internal::CaptureStderr();
+  body();
+  fflush(stderr);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+}  // namespace testgl
