@@ -24,6 +24,8 @@ DetectionCopySize DetectionCopySizeFor(int width, int height) {
   const float byShorterSide = static_cast<float>(width < height ? width : height) / 240.0f;
   const float byLongerSide = static_cast<float>(width > height ? width : height) / 320.0f;
   const float scale = byShorterSide < byLongerSide ? byShorterSide : byLongerSide;
+  // A frame without pixels has no copy; its render target is then incomplete.
+  if (!(scale > 0.0f)) return {scale, 0, 0};
   return {scale, static_cast<int>(static_cast<float>(width) / scale),
           static_cast<int>(static_cast<float>(height) / scale)};
 }

@@ -1,0 +1,70 @@
+// Image road with read-back, step by step, beside the floor of the same run:
+// one upload, one pass-through draw and one read-back.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "gpuimg/ZemImgUtil.h"
+#include "sdk/FrameRoad.h"
+#include "sdk/QMZARSDK.h"
+#include "sdk/SdkGlobals.h"
+
+namespace {
+
+struct StepTimes {
+  std::vector<double> upload, stageA, display, readBack, whole, floor;
+};
+
+void TimeSteps(int width, int height, int frames, StepTimes* t) {
+  const std::vector<uint8_t> rgb = bench::TestFrame(width, height);
+  std::vector<uint8_t> out(rgb.size());
+  ZemImgUtil::Mat frame(height, width, 2, rgb.data());
+  glViewport(0, 0, width, height);
+  for (int i = 0; i < frames; ++i) {
+    t->whole.push_back(bench::TimeGpuMs([&] { QMZARSDKRenderImage(rgb.data(), width, height, out.data()); }));
+
+    t->upload.push_back(bench::TimeGpuMs([&] { ZemImgUtil::MatToTexture(&frame, &g_inputImageTexture); }));
+    int stageA = 0;
+    t->stageA.push_back(
+        bench::TimeGpuMs([&] { RenderBeautyAndColorStage(g_inputImageTexture, &stageA, width, height); }));
+    t->display.push_back(
+        bench::TimeGpuMs([&] { DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(stageA)); }));
+    t->readBack.push_back(bench::TimeGpuMs([&] {
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+    }));
+
+    static ZemGPUImgBaseFilter passThrough;
+    static GLuint floorTexture = 0;
+    t->floor.push_back(bench::TimeGpuMs([&] {
+      ZemImgUtil::MatToTexture(&frame, &floorTexture);
+      int copy = 0;
+      passThrough.RenderToTexture(floorTexture, &copy, width, height);
+      DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(copy));
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+    }));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 60;
+  std::printf("image road with read-back, median of %d frames (ms)\n", frames);
+  std::printf("%-10s %8s %8s %8s %9s %8s %8s %7s\n", "size", "upload", "stageA", "display", "readback", "whole",
+              "floor", "ratio");
+  for (const bench::Size& size : bench::kFrameSizes) {
+    QMZARSDKInitOpenglEnvironment(size.width, size.height);
+    StepTimes warmUp, t;
+    TimeSteps(size.width, size.height, 3, &warmUp);
+    TimeSteps(size.width, size.height, frames, &t);
+    const double whole = bench::Median(t.whole), floor = bench::Median(t.floor);
+    std::printf("%4dx%-5d %8.2f %8.2f %8.2f %9.2f %8.2f %8.2f %7.2f\n", size.width, size.height,
+                bench::Median(t.upload), bench::Median(t.stageA), bench::Median(t.display), bench::Median(t.readBack),
+                whole, floor, whole / floor);
+  }
+  QMZARSDKDestroyOpenglEnvironment();
+  return 0;
+}

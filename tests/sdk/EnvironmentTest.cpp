@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sdk/SdkGlobals.h"
+#include "tests/sdk/RoadTestSupport.h"
+
+using namespace testgl;
+
+namespace {
+
+class Environment : public RoadTest {};
+
+Bytes RenderWithReadBack(const Bytes& rgb, int width, int height) {
+  Bytes out(rgb.size(), 0xEE);
+  QMZARSDKRenderImage(rgb.data(), width, height, out.data());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Environment, MakingItAgainReplacesContextAndRebuildsEverything) {
+  const Bytes rgb = PatternRgb(10, 6);
+  const Bytes first = RenderWithReadBack(rgb, 10, 6);
+  ASSERT_NE(g_displayFilter.program, 0u);
+  qmzplat::GLContext* firstContext = g_hGLContext;
+
+  EXPECT_TRUE(QMZARSDKInitOpenglEnvironment(32, 32));
+  EXPECT_TRUE(g_bGLEnvironmentCreated);
+  EXPECT_NE(g_hGLContext, nullptr);
+  (void)firstContext;  // its memory may be reused: compare objects, not pointers
+  EXPECT_EQ(g_displayFilter.program, 0u);
+  EXPECT_EQ(g_verticalFlipFilter.frameBuffer.framebuffer, 0u);
+  EXPECT_EQ(g_inputImageTexture, 0u);
+  EXPECT_EQ(RenderWithReadBack(rgb, 10, 6), first);
+  EXPECT_NE(g_displayFilter.program, 0u);
+}
+
+TEST_F(Environment, DestroyingTwiceTouchesNothingTheSecondTime) {
+  EXPECT_TRUE(QMZARSDKDestroyOpenglEnvironment());
+  EXPECT_FALSE(g_bGLEnvironmentCreated);
+  EXPECT_EQ(g_hOffscreenWindow, nullptr);
+  EXPECT_TRUE(QMZARSDKDestroyOpenglEnvironment());
+  EXPECT_TRUE(QMZARSDKCleanUP());
+  EXPECT_TRUE(QMZARSDKInitOpenglEnvironment(16, 16));
+  EXPECT_NE(RenderWithReadBack(PatternRgb(4, 4), 4, 4), Bytes(48, 0xEE)) << "texture and read-back still work";
+}
+
+TEST_F(Environment, CleanUpStopsTheImageRoadForGoodButNotTheTextureRoad) {
+  const Bytes rgb = PatternRgb(6, 6);
+  ASSERT_TRUE(QMZARSDKInitialization("", "", ""));
+  ASSERT_NE(QMZARSDKRenderImage(rgb.data(), 6, 6), 0);
+  const int last = g_lastResultTexture;
+
+  EXPECT_TRUE(QMZARSDKCleanUP());
+  EXPECT_FALSE(g_bGLEnvironmentCreated);
+  EXPECT_FALSE(g_bStickerLoadingEnabled);
+  EXPECT_TRUE(QMZARSDKInitialization("", "", ""));
+  EXPECT_TRUE(g_bInitialized);
+  EXPECT_FALSE(g_bStickerLoadingEnabled) << "a later initialisation does nothing";
+
+  ASSERT_TRUE(QMZARSDKInitOpenglEnvironment(16, 16));
+  int stored = 55;
+  EXPECT_EQ(QMZARSDKRenderImage(rgb.data(), 6, 6), 0);
+  EXPECT_EQ(QMZARSDKRenderImage(rgb.data(), 6, 6, &stored), 0);
+  EXPECT_EQ(stored, 0);
+  ZemImgUtil::Mat image(6, 6, 2, rgb.data());
+  EXPECT_EQ(RenderImageInGLOffScreenBuf(image), 0);
+  EXPECT_EQ(g_lastResultTexture, last);
+
+  const GLuint input = UploadRgb(rgb, 6, 6);
+  int out = 0;
+  EXPECT_NE(QMZARSDKRenderGLTexture(static_cast<int>(input), 6, 6, &out), 0);
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(Environment, InitialisationSetsItsFlagsOnce) {
+  EXPECT_FALSE(g_bInitialized);
+  EXPECT_TRUE(QMZARSDKInitialization(nullptr, nullptr, nullptr));
+  EXPECT_TRUE(g_bInitialized);
+  EXPECT_TRUE(g_bStickerLoadingEnabled);
+  EXPECT_TRUE(QMZARSDKInitialization(nullptr, nullptr, nullptr));
+}
+
+TEST_F(Environment, LoadImageToTextureMakesANewHostTextureEveryCall) {
+  Bytes rgb = PatternRgb(5, 3);
+  int first = 0, second = 0;
+  EXPECT_EQ(QMZARSDKLoadImageToTexture(rgb.data(), 5, 3, &first), first);
+  EXPECT_EQ(QMZARSDKLoadImageToTexture(rgb.data(), 5, 3, &second), second);
+  EXPECT_NE(first, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(static_cast<GLuint>(first), 5, 3)), rgb);
+
+  int none = 99;
+  EXPECT_EQ(QMZARSDKLoadImageToTexture(rgb.data(), 0, 3, &none), 0);
+  EXPECT_EQ(none, 0);
+
+  // Host textures survive a release of the library's own objects.
+  QMZARSDKReleaseAllOpenglResources();
+  EXPECT_TRUE(glIsTexture(static_cast<GLuint>(first)));
+}
+
+TEST_F(Environment, DrawAFullViewTextureClearsToBlueAndDrawsIntoItsSquare) {
+  ASSERT_TRUE(QMZARSDKInitOpenglEnvironment(640, 480));
+  Bytes rgb = PatternRgb(100, 100);
+  int texture = 0;
+  QMZARSDKLoadImageToTexture(rgb.data(), 100, 100, &texture);
+  glViewport(0, 0, 640, 480);
+  QMZARSDKDrawAFullViewTexture(texture, 10, 10, 100, 100);
+  const Bytes window = ReadFramebufferRgba(640, 480);
+
+  const auto rgba = [&](int x, int y) {
+    const uint8_t* p = &window[(static_cast<size_t>(y) * 640 + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {9, 50}, {110, 50}, {50, 110}, {300, 300}})
+    EXPECT_EQ(rgba(x, y), (std::vector<int>{0, 0, 255, 0})) << x << "," << y;
+  for (auto [x, y] : {std::pair{10, 10}, {109, 109}, {57, 33}}) {
+    const std::vector<int> drawn = rgba(x, y);
+    EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.begin() + 3), PixelAt(rgb, 100, x - 10, y - 10, 3));
+  }
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 640);
+
+  // Later clears of the library keep that colour.
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_EQ(std::vector<float>(clear, clear + 4), (std::vector<float>{0, 0, 1, 0}));
+}
