@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,12 +21,25 @@ Bytes RenderWithReadBack(const Bytes& rgb, int width, int height, int* texture =
   return out;
 }
 
-// The printout labels of one frame, in the order they were printed.
+// The printout labels of one frame, in the order they were printed; every
+// line must have the printout's exact shape.
 std::vector<std::string> PrintedStages(const std::string& printed) {
+  const std::string head = "(^_^) ================", middle = " = ", tail = " ms\n\n";
   std::vector<std::string> stages;
-  const std::regex line(R"(\(\^_\^\) ================(\S+) = [-0-9.e+]+ ms\n\n)");
-  for (std::sregex_iterator it(printed.begin(), printed.end(), line), end; it != end; ++it)
-    stages.push_back((*it)[1]);
+  size_t at = 0;
+  while (at < printed.size()) {
+    const size_t label = at + head.size();
+    const size_t equals = printed.find(middle, label);
+    const size_t end = printed.find(tail, equals);
+    if (printed.compare(at, head.size(), head) != 0 || equals == std::string::npos || end == std::string::npos) {
+      ADD_FAILURE() << "not a printout line: " << printed.substr(at);
+      break;
+    }
+    const std::string value = printed.substr(equals + middle.size(), end - equals - middle.size());
+    EXPECT_EQ(value.find_first_not_of("0123456789.e+-"), std::string::npos) << value;
+    stages.push_back(printed.substr(label, equals - label));
+    at = end + tail.size();
+  }
   return stages;
 }
 
