@@ -1,5 +1,7 @@
 #include "gpuimg/GPUImgFrameBuffer.h"
 
+#include "gpuimg/GLTexture.h"
+
 namespace {
 
 void DeleteRenderbuffer(GLuint& name) {
@@ -12,23 +14,18 @@ void DeleteFramebuffer(GLuint& name) {
   name = 0;
 }
 
-void DeleteTexture(GLuint& name) {
-  if (name) glDeleteTextures(1, &name);
-  name = 0;
-}
-
 }  // namespace
 
 GPUImgFrameBuffer::~GPUImgFrameBuffer() {
   DeleteFramebuffer(framebuffer);
   DeleteRenderbuffer(depthRenderbuffer);
-  DeleteTexture(colorTexture);
+  DeleteTextureName(colorTexture);
 }
 
 void GPUImgFrameBuffer::Release() {
   DeleteRenderbuffer(depthRenderbuffer);
   DeleteFramebuffer(framebuffer);
-  DeleteTexture(colorTexture);
+  DeleteTextureName(colorTexture);
 }
 
 bool GPUImgFrameBuffer::Prepare(int newWidth, int newHeight) {
@@ -45,14 +42,8 @@ bool GPUImgFrameBuffer::Prepare(int newWidth, int newHeight) {
 // this half first, so both halves see a size change.
 GLuint GPUImgFrameBuffer::CreateTexture(int newWidth, int newHeight) {
   if (newWidth == width && newHeight == height && colorTexture != 0) return colorTexture;
-  DeleteTexture(colorTexture);
-  glGenTextures(1, &colorTexture);
-  glBindTexture(GL_TEXTURE_2D, colorTexture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  DeleteTextureName(colorTexture);
+  colorTexture = CreateTexture2D(GL_RGBA, newWidth, newHeight, GL_RGBA, nullptr, GL_REPEAT);
   glBindTexture(GL_TEXTURE_2D, 0);
   return colorTexture;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gpuimg/GLTexture.h"
 #include "gpuimg/LogPrintf.h"
 
 const char* const kPassThroughVertexShader = R"(
@@ -35,11 +36,6 @@ const float kQuadVertices[12] = {-1.f, 1.f, 0.f, -1.f, -1.f, 0.f, 1.f, -1.f, 0.f
 const float kQuadTexCoords[8] = {0.f, 1.f, 0.f, 0.f, 1.f, 0.f, 1.f, 1.f};
 const unsigned short kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
-void DeleteName(GLuint& name, void (*remove)(GLsizei, const GLuint*)) {
-  if (name) remove(1, &name);
-  name = 0;
-}
-
 // Prints a shader's or program's info log under the framework's rule: only a
 // log longer than one character is printed.
 template <typename GetLength, typename GetLog>
@@ -54,22 +50,9 @@ void PrintInfoLog(GLuint object, const char* format, GetLength getLength, GetLog
 
 }  // namespace
 
-void DeleteTextureName(GLuint& texture) {
-  if (texture) glDeleteTextures(1, &texture);
-  texture = 0;
-}
-
 GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount) {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, rowCount, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgbaTexels);
-  return texture;
+  return CreateTexture2D(GL_RGBA, 256, rowCount, GL_RGBA, rgbaTexels, GL_CLAMP_TO_EDGE);
 }
 
 ZemGPUImgBaseFilter::ZemGPUImgBaseFilter()
@@ -91,9 +74,7 @@ ZemGPUImgBaseFilter::~ZemGPUImgBaseFilter() { ZemGPUImgBaseFilter::ReleaseGLReso
 void ZemGPUImgBaseFilter::ReleaseGLResources() {
   if (program) glDeleteProgram(program);
   program = 0;
-  DeleteName(frameBuffer.framebuffer, glDeleteFramebuffers);
-  DeleteName(frameBuffer.depthRenderbuffer, glDeleteRenderbuffers);
-  DeleteTextureName(frameBuffer.colorTexture);
+  frameBuffer.Release();
 }
 
 GLuint ZemGPUImgBaseFilter::CompileShader(GLenum type, const char* source) {

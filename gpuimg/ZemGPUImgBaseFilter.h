@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gpuimg/GLHeaders.h"
+#include "gpuimg/GLTexture.h"
 #include "gpuimg/GPUImgFrameBuffer.h"
 
 class ZemGPUImgBaseFilter {
@@ -63,9 +64,6 @@ class ZemGPUImgBaseFilter {
 extern const char* const kPassThroughVertexShader;
 // Shader text of the pass-through fragment stage of the base filter.
 extern const char* const kPassThroughFragmentShader;
-
-// Deletes a texture where it exists and zeroes its name.
-void DeleteTextureName(GLuint& texture);
 
 // An RGBA8 texture 256 texels wide and rowCount (1 or 2) rows high holding
 // tone curves, linear and clamped to edge, as the colour filters sample them.

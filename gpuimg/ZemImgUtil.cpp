@@ -1,25 +1,15 @@
 #include "gpuimg/ZemImgUtil.h"
 
 #include <cstring>
+
+#include "gpuimg/GLTexture.h"
 #include <vector>
 
 namespace ZemImgUtil {
 
 int MatToTexture(const Mat* image, GLuint* texture) {
   if (image->rows == 0 || image->cols == 0) return -1;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (*texture != 0) {
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->cols, image->rows, GL_RGB, GL_UNSIGNED_BYTE, image->data);
-  } else {
-    glGenTextures(1, texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image->cols, image->rows, 0, GL_RGB, GL_UNSIGNED_BYTE, image->data);
-  }
+  UploadRgbTexture(image->data, image->cols, image->rows, texture);
   return static_cast<int>(*texture);
 }
 

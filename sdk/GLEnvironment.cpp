@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gpuimg/GLTexture.h"
 #include "sdk/FrameRoad.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
@@ -55,21 +56,9 @@ void ReleaseAllGLResources() {
 
 int LoadRGBToTexture(unsigned char* rgb, int width, int height, int* texture) {
   if (width == 0 || height == 0) return 0;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (*texture == 0) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    *texture = static_cast<int>(name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-  } else {
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(*texture));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-  }
+  GLuint name = static_cast<GLuint>(*texture);
+  UploadRgbTexture(rgb, width, height, &name);
+  *texture = static_cast<int>(name);
   return *texture;
 }
 

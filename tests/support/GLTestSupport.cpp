@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gpuimg/GPUImgFrameBuffer.h"
+#include "gpuimg/GLTexture.h"
 #include "sdk/QMZARSDK.h"
 
 namespace testgl {
@@ -36,14 +36,7 @@ Bytes FlatRgb(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
 
 GLuint UploadRgb(const Bytes& rgb, int width, int height) {
   GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  UploadRgbTexture(rgb.data(), width, height, &texture);
   return texture;
 }
 

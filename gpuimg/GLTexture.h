@@ -1,0 +1,15 @@
+// The texture set-up every part of the library shares.
+#pragma once
+#include "gpuimg/GLHeaders.h"
+
+// Generates a linear-filtered 2-D texture with the given wrap mode, defines
+// level 0 from pixels (undefined contents when null) and leaves it bound.
+GLuint CreateTexture2D(GLint internalFormat, int width, int height, GLenum format, const void* pixels, GLint wrap);
+
+// Uploads packed 8-bit RGB rows (unpack alignment 1) into *texture: a new
+// clamped texture when *texture is 0, else its level 0 replaced from (0, 0).
+// The texture stays bound.
+void UploadRgbTexture(const void* rgb, int width, int height, GLuint* texture);
+
+// Deletes a texture where it exists and zeroes its name.
+void DeleteTextureName(GLuint& texture);
