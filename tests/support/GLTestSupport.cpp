@@ -34,7 +34,9 @@ Bytes FlatRgb(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   return rgb;
 }
 
-GLuint UploadRgb(const Bytes& rgb, int width, int height) {
+namespace {
+
+GLuint UploadPixels(const Bytes& pixels, int width, int height, GLenum format) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -43,8 +45,21 @@ GLuint UploadRgb(const Bytes& rgb, int width, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+               pixels.data());
   return texture;
+}
+
+}  // namespace
+
+GLuint UploadRgb(const Bytes& rgb, int width, int height) { return UploadPixels(rgb, width, height, GL_RGB); }
+
+GLuint UploadRgba(const Bytes& rgba, int width, int height) { return UploadPixels(rgba, width, height, GL_RGBA); }
+
+Bytes RenderFilterRgba(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height) {
+  int out = 0;
+  const int result = filter.RenderToTexture(input, &out, width, height);
+  return ReadTextureRgba(static_cast<GLuint>(result), width, height);
 }
 
 Bytes ReadFramebufferRgba(int width, int height) {
