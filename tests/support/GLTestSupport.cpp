@@ -105,3 +105,11 @@ int MaxAbsDifference(const Bytes& a, const Bytes& b) {
 }
 
 }  // namespace testgl
+
+// The sanitizer runtime's __tls_get_addr interceptor now and then takes a
+// dynamic TLS block of Mesa's (glibc 2.25 and later) for an old glibc layout
+// and hands LeakSanitizer a bogus range, which crashes its tracer at exit.
+// Dynamic TLS is then left unscanned; the environment may still override this.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
