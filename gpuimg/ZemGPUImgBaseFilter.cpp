@@ -55,6 +55,16 @@ GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount) {
   return CreateTexture2D(GL_RGBA, 256, rowCount, GL_RGBA, rgbaTexels, GL_CLAMP_TO_EDGE);
 }
 
+void ParseHexCurve(const char* hexDigits, unsigned char entries[256]) {
+  auto nibble = [](char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    return digit - 'A' + 10;
+  };
+  for (int i = 0; i < 256; ++i)
+    entries[i] = static_cast<unsigned char>(nibble(hexDigits[2 * i]) * 16 + nibble(hexDigits[2 * i + 1]));
+}
+
 ZemGPUImgBaseFilter::ZemGPUImgBaseFilter()
     : program(0),
       positionAttribLocation(-1),
@@ -144,17 +154,25 @@ void ZemGPUImgBaseFilter::BindInputTexture(GLuint texture, bool isRGBOrBGR) {
   glUniform1i(isRGBOrBGRUniformLocation, isRGBOrBGR ? 1 : 0);
 }
 
-void ZemGPUImgBaseFilter::SetTexelOffsetUniforms() {
+void ZemGPUImgBaseFilter::SetTexelOffsetUniforms() { SetTexelOffsetUniforms(program); }
+
+void ZemGPUImgBaseFilter::SetTexelOffsetUniforms(GLuint ownProgram) {
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  glUniform1f(UniformLocation("texelWidthOffset"), 1.0f / static_cast<float>(viewport[2]));
-  glUniform1f(UniformLocation("texelHeightOffset"), 1.0f / static_cast<float>(viewport[3]));
+  glUniform1f(glGetUniformLocation(ownProgram, "texelWidthOffset"), 1.0f / static_cast<float>(viewport[2]));
+  glUniform1f(glGetUniformLocation(ownProgram, "texelHeightOffset"), 1.0f / static_cast<float>(viewport[3]));
 }
 
 void ZemGPUImgBaseFilter::BindExtraTexture(const char* samplerName, GLuint texture, int unit) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, texture);
   glUniform1i(UniformLocation(samplerName), unit);
+}
+
+void ZemGPUImgBaseFilter::UnbindExtraTexture(int unit) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void ZemGPUImgBaseFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
@@ -164,15 +182,20 @@ void ZemGPUImgBaseFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
 }
 
 void ZemGPUImgBaseFilter::DrawQuadWith(const float* vertices, const float* texCoords) {
-  // A filter whose program failed to build has no locations; GL would reject
-  // index -1 anyway, so skip the arrays and let the draw do nothing useful.
-  if (positionAttribLocation >= 0) {
-    glVertexAttribPointer(positionAttribLocation, 3, GL_FLOAT, GL_FALSE, 12, vertices);
-    glEnableVertexAttribArray(positionAttribLocation);
+  DrawQuadWithAttributes(positionAttribLocation, texCoordAttribLocation, vertices, texCoords);
+}
+
+void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint texCoordLocation,
+                                                 const float* vertices, const float* texCoords) {
+  // A program that failed to build has no locations; GL would reject index
+  // -1 anyway, so skip the arrays and let the draw do nothing useful.
+  if (positionLocation >= 0) {
+    glVertexAttribPointer(positionLocation, 3, GL_FLOAT, GL_FALSE, 12, vertices);
+    glEnableVertexAttribArray(positionLocation);
   }
-  if (texCoordAttribLocation >= 0) {
-    glVertexAttribPointer(texCoordAttribLocation, 2, GL_FLOAT, GL_FALSE, 8, texCoords);
-    glEnableVertexAttribArray(texCoordAttribLocation);
+  if (texCoordLocation >= 0) {
+    glVertexAttribPointer(texCoordLocation, 2, GL_FLOAT, GL_FALSE, 8, texCoords);
+    glEnableVertexAttribArray(texCoordLocation);
   }
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
 }

@@ -55,8 +55,17 @@ class ZemGPUImgBaseFilter {
   // Sets "texelWidthOffset" and "texelHeightOffset" of the current program to
   // one over the current viewport's width and height.
   void SetTexelOffsetUniforms();
+  // The same for a program of the filter's own other than `program`, which
+  // must be the current one.
+  static void SetTexelOffsetUniforms(GLuint ownProgram);
   // Binds texture to unit and points the program's sampler uniform at it.
   void BindExtraTexture(const char* samplerName, GLuint texture, int unit);
+  // Leaves unit with no texture bound and unit 0 active again.
+  static void UnbindExtraTexture(int unit);
+  // DrawQuadWith for a program of the filter's own, with its attribute
+  // locations (-1 skips an attribute).
+  void DrawQuadWithAttributes(GLint positionLocation, GLint texCoordLocation, const float* vertices,
+                              const float* texCoords);
   GLint UniformLocation(const char* name) const { return glGetUniformLocation(program, name); }
 };
 
@@ -68,3 +77,7 @@ extern const char* const kPassThroughFragmentShader;
 // An RGBA8 texture 256 texels wide and rowCount (1 or 2) rows high holding
 // tone curves, linear and clamped to edge, as the colour filters sample them.
 GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount);
+
+// Reads a tone curve written as 512 hexadecimal digits, two per entry,
+// entry 0 first.
+void ParseHexCurve(const char* hexDigits, unsigned char entries[256]);

@@ -21,6 +21,8 @@ qmzplat::GLContext* g_hGLContext = nullptr;
 // Filter objects held by the pipeline.
 ZemGPUImgBaseFilter g_resultFilter;
 ZemGPUImgFlipFilter g_verticalFlipFilter;
+ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+ZemGPUImgLightingFilter g_lightingFilter;
 
 // Re-targeted result.
 GPUImgFrameBuffer g_targetFrameBuffer;

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "filters/ZemGPUImgLightingFilter.h"
+#include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/GPUImgFrameBuffer.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
@@ -33,6 +35,8 @@ extern qmzplat::GLContext* g_hGLContext;
 // Filter objects held by the pipeline.
 extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
+extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+extern ZemGPUImgLightingFilter g_lightingFilter;  // built and released, never rendered
 
 // Re-targeted result.
 extern GPUImgFrameBuffer g_targetFrameBuffer;

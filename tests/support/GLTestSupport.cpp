@@ -34,10 +34,23 @@ Bytes FlatRgb(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   return rgb;
 }
 
-GLuint UploadRgb(const Bytes& rgb, int width, int height) {
-  GLuint texture = 0;
-  UploadRgbTexture(rgb.data(), width, height, &texture);
-  return texture;
+namespace {
+
+GLuint UploadPixels(const Bytes& pixels, int width, int height, GLenum format) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  return CreateTexture2D(static_cast<GLint>(format), width, height, format, pixels.data(), GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+GLuint UploadRgb(const Bytes& rgb, int width, int height) { return UploadPixels(rgb, width, height, GL_RGB); }
+
+GLuint UploadRgba(const Bytes& rgba, int width, int height) { return UploadPixels(rgba, width, height, GL_RGBA); }
+
+Bytes RenderFilterRgba(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height) {
+  int out = 0;
+  const int result = filter.RenderToTexture(input, &out, width, height);
+  return ReadTextureRgba(static_cast<GLuint>(result), width, height);
 }
 
 Bytes ReadFramebufferRgba(int width, int height) {
@@ -83,3 +96,11 @@ int MaxAbsDifference(const Bytes& a, const Bytes& b) {
 }
 
 }  // namespace testgl
+
+// The sanitizer runtime's __tls_get_addr interceptor now and then takes a
+// dynamic TLS block of Mesa's (glibc 2.25 and later) for an old glibc layout
+// and hands LeakSanitizer a bogus range, which crashes its tracer at exit.
+// Dynamic TLS is then left unscanned; the environment may still override this.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}

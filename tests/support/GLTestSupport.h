@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gpuimg/GLHeaders.h"
+#include "gpuimg/ZemGPUImgBaseFilter.h"
 
 namespace testgl {
 
@@ -28,6 +29,13 @@ Bytes FlatRgb(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
 // Uploads packed RGB rows as a new texture (row 0 first, linear, clamped).
 GLuint UploadRgb(const Bytes& rgb, int width, int height);
+
+// Uploads packed RGBA rows as a new texture (row 0 first, linear, clamped).
+GLuint UploadRgba(const Bytes& rgba, int width, int height);
+
+// Renders input through the filter into its own target of width x height
+// and reads the result back as packed RGBA.
+Bytes RenderFilterRgba(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height);
 
 // Reads a texture's level 0 back as packed RGBA rows (GL row 0 first),
 // through a framebuffer of its own.

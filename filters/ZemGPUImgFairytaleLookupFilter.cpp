@@ -1,0 +1,5 @@
+#include "filters/ZemGPUImgFairytaleLookupFilter.h"
+
+ZemGPUImgFairytaleLookupFilter::~ZemGPUImgFairytaleLookupFilter() {
+  ZemGPUImgLookupBaseFilter::ReleaseGLResources();
+}

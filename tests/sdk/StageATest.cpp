@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sdk/FrameRoad.h"
+#include "sdk/Performance.h"
+#include "sdk/QMZARSDK.h"
+#include "sdk/SdkGlobals.h"
+#include "tests/support/GLTestSupport.h"
+
+using namespace testgl;
+
+namespace {
+
+class StageA : public GLTest {
+ protected:
+  void SetUp() override { QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT); }
+};
+
+constexpr int kSize = 12;
+
+// Runs stage A on a skin-coloured frame; returns its output texture.
+GLuint RunStage(GLuint input) {
+  int output = -1;
+  RenderBeautyAndColorStage(input, &output, kSize, kSize);
+  return static_cast<GLuint>(output);
+}
+
+GLuint SkinFrame() { return UploadRgb(PatternRgb(kSize, kSize, 2), kSize, kSize); }
+
+Bytes FlipRowsRgb(const Bytes& rgb, int width, int height) {
+  Bytes flipped(rgb.size());
+  const size_t row = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) std::copy_n(&rgb[y * row], row, &flipped[(height - 1 - y) * row]);
+  return flipped;
+}
+
+}  // namespace
+
+TEST_F(StageA, LevelsAreClampedAndScaledFromTheParameters) {
+  const struct {
+    int smooth, white, red;
+    float smoothLevel, whiteLevel, redLevel;
+  } cases[] = {{100, 40, 80, 100, 40, 0.8f},  {250, 150, 80, 100, 100, 0.8f}, {-5, -20, -5, 0, 0, 0},
+               {37, 0, 100, 37, 0, 1.0f},     {0, 99, 1, 0, 99, 0.01f},       {101, 100, 250, 100, 100, 1.0f}};
+  const GLuint input = SkinFrame();
+  for (const auto& c : cases) {
+    QMZARSDKSetSkinSmoothParam(c.smooth);
+    QMZARSDKSetWhiteSkinParam(c.white);
+    QMZARSDKSetRedFaceParam(c.red);
+    RunStage(input);
+    EXPECT_FLOAT_EQ(g_skinBeautifyFilter.skinSmoothLevel, c.smoothLevel) << c.smooth;
+    EXPECT_FLOAT_EQ(g_skinBeautifyFilter.whiteSkinLevel, c.whiteLevel) << c.white;
+    EXPECT_FLOAT_EQ(g_skinBeautifyFilter.redFaceLevel, c.redLevel) << c.red;
+  }
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(StageA, DefaultParametersRunEveryBeautyPass) {
+  const GLuint input = SkinFrame();
+  EXPECT_EQ(RunStage(input), g_skinBeautifyFilter.fairytaleFilter.frameBuffer.colorTexture);
+  EXPECT_NE(g_skinBeautifyFilter.frameBuffer.colorTexture, 0u);
+  EXPECT_NE(g_skinBeautifyFilter.lightingFilter.frameBuffer.colorTexture, 0u);
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(StageA, LevelsOfZeroLeaveTheFrameOnlyTurned) {
+  QMZARSDKSetSkinSmoothParam(0);
+  QMZARSDKSetWhiteSkinParam(-3);
+  QMZARSDKSetRedFaceParam(0);
+  const Bytes rgb = PatternRgb(kSize, kSize, 2);
+  const GLuint input = UploadRgb(rgb, kSize, kSize);
+  const GLuint output = RunStage(input);
+  EXPECT_EQ(output, g_verticalFlipFilter.frameBuffer.colorTexture);
+  EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(output, kSize, kSize)), FlipRowsRgb(rgb, kSize, kSize));
+  glDeleteTextures(1, &input);
+}
+
+// Types without a colour filter hand on the skin-beauty result.
+TEST_F(StageA, TypesWithoutAColourFilterKeepTheBeautyResult) {
+  const GLuint input = SkinFrame();
+  for (int type : {0, 7, 8, -1, 99}) {
+    g_colorFilterType = type;
+    EXPECT_EQ(RunStage(input), g_skinBeautifyFilter.fairytaleFilter.frameBuffer.colorTexture) << type;
+  }
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(StageA, PrintsLineTwoThenLineThree) {
+  const GLuint input = SkinFrame();
+  for (int type : {0, 7}) {
+    g_colorFilterType = type;
+    QMZARSDKSetShowPerformanceStatic(true);
+    const std::string printed = CaptureStdout([&] { RunStage(input); });
+    const std::string beauty = std::string("(^_^) ================") + perf::kBeauty + " = ";
+    const std::string colour = std::string("(^_^) ================") + perf::kColorFilter + " = ";
+    const size_t second = printed.find(beauty), third = printed.find(colour);
+    ASSERT_NE(second, std::string::npos) << printed;
+    ASSERT_NE(third, std::string::npos) << printed;
+    EXPECT_LT(second, third);
+    EXPECT_EQ(printed.find(beauty, second + 1), std::string::npos) << "once per frame";
+    EXPECT_EQ(printed.find(colour, third + 1), std::string::npos) << "once per frame";
+    EXPECT_EQ(printed.substr(printed.size() - 5), " ms\n\n");
+
+    QMZARSDKSetShowPerformanceStatic(false);
+    EXPECT_EQ(CaptureStdout([&] { RunStage(input); }), "");
+  }
+  glDeleteTextures(1, &input);
+}
+
+TEST_F(StageA, MissingLookupImageIsReportedAndTheFrameStillComesOut) {
+  QMZARSDKSetRootDirectory("/nonexistent-qmz-root");
+  const GLuint input = SkinFrame();
+  GLuint output = 0;
+  const std::string printed = CaptureStderr([&] { output = RunStage(input); });
+  EXPECT_NE(printed.find("error: couldn't open \"/nonexistent-qmz-root/ResForShader/fairy_tale.png\"!\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(output, g_skinBeautifyFilter.fairytaleFilter.frameBuffer.colorTexture);
+  glDeleteTextures(1, &input);
+}
+
+// The whole image road with the default levels: a skin-coloured frame comes
+// out brighter (smoothing blend, whitening and the ruddy lift), a dark
+// non-skin frame too but less, and both stay upright in the read-back order.
+TEST_F(StageA, ImageRoadBrightensSkinWithTheDefaults) {
+  const int width = 48, height = 36;
+  const Bytes skin = FlatRgb(width, height, 170, 120, 100);
+  Bytes out(skin.size());
+  ASSERT_NE(QMZARSDKRenderImage(skin.data(), width, height, out.data()), 0);
+  const std::vector<int> centre = PixelAt(out, width, width / 2, height / 2, 3);
+  EXPECT_GT(centre[0], 170 + 20);
+  EXPECT_GT(centre[1], 120 + 20);
+  EXPECT_GT(centre[2], 100 + 10);
+  EXPECT_GE(centre[0], centre[1]) << "still skin-toned";
+  EXPECT_GE(centre[1], centre[2]) << "still skin-toned";
+}
