@@ -41,16 +41,32 @@ void CloseFile(FileHandle file) {
   if (file != kNoFile) close(file);
 }
 
-size_t ReadFile(FileHandle file, void* destination, size_t size) {
+namespace {
+
+// Repeats a read until size bytes came, the file ended or the read failed.
+template <typename ReadSome>
+size_t ReadFully(void* destination, size_t size, ReadSome readSome) {
   auto* bytes = static_cast<unsigned char*>(destination);
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = read(file, bytes + done, size - done);
+    const ssize_t n = readSome(bytes + done, size - done, done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   return done;
+}
+
+}  // namespace
+
+size_t ReadFile(FileHandle file, void* destination, size_t size) {
+  return ReadFully(destination, size, [file](unsigned char* at, size_t left, size_t) { return read(file, at, left); });
+}
+
+size_t ReadFileAt(FileHandle file, void* destination, size_t size, int64_t position) {
+  return ReadFully(destination, size, [file, position](unsigned char* at, size_t left, size_t done) {
+    return pread(file, at, left, static_cast<off_t>(position + static_cast<int64_t>(done)));
+  });
 }
 
 bool WriteFile(FileHandle file, const void* source, size_t size) {

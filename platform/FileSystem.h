@@ -21,6 +21,9 @@ void CloseFile(FileHandle file);
 // Reads until size bytes arrived or the file ended; returns the bytes read
 // (fewer on failure, 0 when nothing could be read).
 size_t ReadFile(FileHandle file, void* destination, size_t size);
+// The same at a position from the file's start, leaving the file position
+// where it is.
+size_t ReadFileAt(FileHandle file, void* destination, size_t size, int64_t position);
 // Writes all size bytes; false when any of them could not be written.
 bool WriteFile(FileHandle file, const void* source, size_t size);
 // Moves the file position; returns the new position from the file's start,

@@ -9,6 +9,8 @@ namespace {
 
 // Offsets of the format are 32-bit: a position that does not fit one (or is
 // all ones, the value that means failure) cannot be used.
+constexpr uint32_t kWindowSize = 4096;  // reads as large as this bypass the window
+
 bool FitsArchiveOffset(int64_t position) { return position >= 0 && position < 0xFFFFFFFFLL; }
 
 bool CurrentFilePosition(qmzplat::FileHandle file, uint32_t* position) {
@@ -25,7 +27,33 @@ ZipByteSource* MakeFileSource(qmzplat::FileHandle file, bool ownsFile) {
   source->ownsFile = ownsFile;
   source->seekable = CurrentFilePosition(file, &source->initialOffset);
   if (!source->seekable) source->initialOffset = 0;
+  source->filePosition = source->initialOffset;
+  source->window.reset(new uint8_t[kWindowSize]);
   return source;
+}
+
+bool WindowHolds(const ZipByteSource* source, uint64_t size) {
+  return source->filePosition >= source->windowStart &&
+         source->filePosition + static_cast<int64_t>(size) <= source->windowStart + source->windowLength;
+}
+
+uint64_t ReadFileSource(void* destination, uint64_t size, ZipByteSource* source) {
+  if (!source->seekable) return qmzplat::ReadFile(source->file, destination, size);
+  if (size >= kWindowSize) {
+    const size_t read = qmzplat::ReadFileAt(source->file, destination, size, source->filePosition);
+    source->filePosition += static_cast<int64_t>(read);
+    return read;
+  }
+  if (!WindowHolds(source, size)) {
+    source->windowStart = source->filePosition;
+    source->windowLength = static_cast<uint32_t>(
+        qmzplat::ReadFileAt(source->file, source->window.get(), kWindowSize, source->filePosition));
+  }
+  const int64_t available = source->windowStart + source->windowLength - source->filePosition;
+  const uint64_t read = std::min<uint64_t>(size, static_cast<uint64_t>(std::max<int64_t>(available, 0)));
+  if (read > 0) std::memcpy(destination, source->window.get() + (source->filePosition - source->windowStart), read);
+  source->filePosition += static_cast<int64_t>(read);
+  return read;
 }
 
 }  // namespace
@@ -68,7 +96,7 @@ void CloseByteSource(ZipByteSource* source) {
 uint32_t ReadByteSource(void* destination, uint32_t itemSize, uint32_t itemCount, ZipByteSource* source) {
   if (itemSize == 0) return 0;
   uint64_t size = static_cast<uint64_t>(itemSize) * itemCount;
-  if (source->isFile) return static_cast<uint32_t>(qmzplat::ReadFile(source->file, destination, size) / itemSize);
+  if (source->isFile) return static_cast<uint32_t>(ReadFileSource(destination, size, source) / itemSize);
   const uint32_t left = source->readPosition < source->length ? source->length - source->readPosition : 0;
   size = std::min<uint64_t>(size, left);
   if (size > 0) std::memcpy(destination, source->memory + source->readPosition, size);
@@ -82,8 +110,8 @@ int32_t SeekByteSource(ZipByteSource* source, uint32_t position) {
     return 0;
   }
   if (!source->seekable) return -1;
-  const int64_t target = static_cast<int64_t>(source->initialOffset) + position;
-  return qmzplat::SeekFile(source->file, target, qmzplat::SeekOrigin::Begin) < 0 ? -1 : 0;
+  source->filePosition = static_cast<int64_t>(source->initialOffset) + position;
+  return 0;
 }
 
 bool ByteSourceSize(ZipByteSource* source, uint32_t* size) {

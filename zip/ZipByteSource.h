@@ -2,6 +2,7 @@
 // open descriptor or by a path, or a block of memory.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/FileSystem.h"
 #include "zip/ZipTypes.h"
@@ -21,6 +22,13 @@ struct ZipByteSource {
   qmzplat::FileHandle file = qmzplat::kNoFile;
   bool ownsFile = false;
   uint32_t initialOffset = 0;  // file position where the source starts
+  // Reads are served from a window of the file, so that header fields read
+  // one byte at a time do not cost a system call each; positioning only moves
+  // the position.
+  int64_t filePosition = 0;
+  std::unique_ptr<uint8_t[]> window;
+  int64_t windowStart = 0;
+  uint32_t windowLength = 0;
   // Memory source.
   const uint8_t* memory = nullptr;
   uint32_t length = 0;

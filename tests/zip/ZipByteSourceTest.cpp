@@ -69,6 +69,41 @@ TEST(ZipByteSource, FileHandleSourceStartsAtTheHandlesPositionAndStaysOpen) {
   qmzplat::CloseFile(file);
 }
 
+// File reads go through a window of the file; they must give what the same
+// bytes in memory give, wherever reads start and however large they are.
+TEST(ZipByteSource, FileAndMemorySourcesReadAlike) {
+  ScratchFolder scratch;
+  std::vector<char> bytes(10000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+  std::ofstream(scratch / "f", std::ios::binary).write(bytes.data(), bytes.size());
+  ZipResult result = kZipOk;
+  ZipByteSource* file = OpenByteSource((scratch / "f").c_str(), 0, kSourcePath, &result);
+  ZipByteSource* memory = OpenByteSource(bytes.data(), static_cast<uint32_t>(bytes.size()), kSourceMemory, &result);
+  ASSERT_NE(file, nullptr);
+  const struct {
+    uint32_t position;  // 0xFFFFFFFF: go on from where the last read ended
+    uint32_t itemSize, itemCount;
+  } reads[] = {
+      {0, 1, 4},       {0xFFFFFFFF, 4, 1}, {4094, 4, 1},     {0xFFFFFFFF, 1, 5000}, {100, 16384, 1},
+      {100, 1, 9000},  {9990, 4, 5},       {9999, 1, 1},     {0xFFFFFFFF, 1, 1},    {20000, 1, 1},
+      {3, 2, 2},       {5000, 4096, 1},    {0xFFFFFFFF, 1, 2},
+  };
+  for (const auto& read : reads) {
+    if (read.position != 0xFFFFFFFF) {
+      ASSERT_EQ(SeekByteSource(file, read.position), 0);
+      ASSERT_EQ(SeekByteSource(memory, read.position), 0);
+    }
+    std::vector<uint8_t> fromFile(read.itemSize * read.itemCount), fromMemory(fromFile.size());
+    const uint32_t fileItems = ReadByteSource(fromFile.data(), read.itemSize, read.itemCount, file);
+    EXPECT_EQ(fileItems, ReadByteSource(fromMemory.data(), read.itemSize, read.itemCount, memory)) << read.position;
+    fromFile.resize(fileItems * read.itemSize);
+    fromMemory.resize(fromFile.size());
+    EXPECT_EQ(fromFile, fromMemory) << read.position;
+  }
+  CloseByteSource(file);
+  CloseByteSource(memory);
+}
+
 TEST(ZipByteSource, UnseekableHandleFailsEveryPositionedRead) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
