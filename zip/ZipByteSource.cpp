@@ -7,10 +7,10 @@ namespace qmzzip {
 
 namespace {
 
-// Offsets of the format are 32-bit: a position that does not fit one (or is
-// all ones, the value that means failure) cannot be used.
 constexpr uint32_t kWindowSize = 4096;  // reads as large as this bypass the window
 
+// Offsets of the format are 32-bit: a position that does not fit one (or is
+// all ones, the value that means failure) cannot be used.
 bool FitsArchiveOffset(int64_t position) { return position >= 0 && position < 0xFFFFFFFFLL; }
 
 bool CurrentFilePosition(qmzplat::FileHandle file, uint32_t* position) {

@@ -143,6 +143,7 @@ TEST(ArchiveEntryStream, DamagedDataEndsInAFailureNeverInSilence) {
   } cases[] = {
       {"crc-mismatch.zip", false, kReaderCrcMismatch},
       {"short-stored.zip", true, kReaderOk},  // stored bytes run out before the size
+      {"deflate-ends-early.zip", false, kReaderCrcMismatch},  // compared although short of its size
   };
   for (const auto& c : cases) {
     Directory directory = OpenDirectory(c.fixture);

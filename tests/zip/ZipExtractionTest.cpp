@@ -52,7 +52,7 @@ TEST(UnzipExport, ToolArchivesGiveBackTheirSourceTree) {
   }
 }
 
-TEST(UnzipExport, ArchivesThatCannotBeOpenedLeaveTheFolderUntouched) {
+TEST(UnzipExport, ArchivesWithNothingToExtractLeaveTheFolderUntouched) {
   for (const char* fixture : {"no-such.zip", "not-a-zip.txt", "empty.zip", "comment-65514.zip"}) {
     ScratchFolder scratch;
     Unzip(fixture, scratch / "out");
@@ -187,6 +187,7 @@ TEST(ZipExtraction, AFailingEntryIsSkippedAndTheRestAreExtracted) {
       {"crc-mismatch.zip", {kZipBadData}, {"changed.txt"}},
       {"corrupt-deflate.zip", {kZipBadData}, {"text.txt"}},
       {"short-stored.zip", {kZipBadData}, {"short.txt"}},
+      {"deflate-ends-early.zip", {kZipBadData}, {"cut.txt"}},
   };
   for (const EntryCase& c : cases) {
     ScratchFolder scratch;
