@@ -1,8 +1,9 @@
-// The face detector: dlib's HOG sliding-window face detector, run over an
-// image pyramid that starts at twice the input size, so that faces down to
-// about 36 pixels are found. The pyramid is split into bands that run on
-// threads of their own, which keeps a 320 x 240 image within a few
-// milliseconds.
+// The face detector: dlib's HOG sliding-window face detector. Its window
+// finds faces of about 73 pixels and more; measured on the test photos, a
+// pyramid from 1.5 times the input size reaches 48-pixel boxes, from twice
+// the size 36-pixel boxes (faces of about 32 pixels). Twice it is: the whole
+// pyramid then costs about 20 ms for 320 x 240 on one core, so it is split
+// into three bands of equal work that run at the same time (7 to 9 ms).
 #include <dlib/image_processing/object_detector.h>
 #include <dlib/image_processing/scan_fhog_pyramid.h>
 #include <dlib/image_transforms/interpolation.h>
@@ -28,10 +29,11 @@ using HogDetector = dlib::object_detector<FhogScanner>;
 
 const char kModelKind[] = "face detector model";
 
-// Detection scores are dlib's margins over each filter's own threshold. Over
-// the bundled photographs, real faces of 36 pixels and more score 0.45 or
-// higher and everything else (badges, patches, cat, cups, textures) -0.2 or
-// lower; the bench measures both again.
+// Detection scores are dlib's margins over each filter's own threshold. On
+// the test photos at 100% to 50% of their size, faces score 0.41 or more
+// (0.13 at the smallest size found) and every other box, badges, patches,
+// flags, the cat and the cup among them, -0.11 or less; the bench measures
+// both again.
 constexpr double kDefaultScoreThreshold = 0.1;
 constexpr double kDefaultMinFaceSize = 20.0;
 constexpr double kDefaultMaxImageSide = 2000.0;
