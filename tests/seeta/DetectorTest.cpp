@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "seeta/BoxSteadier.h"
+#include "seeta/SeetaFace.h"
+#include "tests/seeta/FaceModels.h"
+#include "tests/seeta/FacePhotos.h"
+
+namespace {
+
+using facephotos::Photo;
+using seeta::FaceDetector;
+
+class SeetaDetector : public ::testing::Test {
+ protected:
+  SeetaDetector() : detector_(seeta::ModelSetting(facephotos::DetectorModelPath())) {}
+
+  std::vector<SeetaFaceInfo> Detect(const Photo& photo) {
+    const SeetaFaceInfoArray found = detector_.detect(photo.View());
+    return std::vector<SeetaFaceInfo>(found.data, found.data + found.size);
+  }
+
+  FaceDetector detector_;
+};
+
+// Faces ordered from left to right.
+std::vector<SeetaFaceInfo> LeftToRight(std::vector<SeetaFaceInfo> faces) {
+  std::sort(faces.begin(), faces.end(),
+            [](const SeetaFaceInfo& a, const SeetaFaceInfo& b) { return a.pos.x < b.pos.x; });
+  return faces;
+}
+
+// The face's box: centred within a quarter of its width of the face's
+// centre, and as wide as the face within a quarter.
+void ExpectBoxOnFace(const SeetaRect& box, double faceX, double faceY, double faceWidth) {
+  EXPECT_NEAR(box.x + box.width / 2.0, faceX, faceWidth / 4);
+  EXPECT_NEAR(box.y + box.height / 2.0, faceY, faceWidth / 4);
+  EXPECT_NEAR(box.width, faceWidth, faceWidth / 4);
+  EXPECT_NEAR(box.height, box.width, 2);
+}
+
+TEST_F(SeetaDetector, PropertiesStartAtTheirDefaultsAndKeepWhatIsSet) {
+  EXPECT_EQ(detector_.get(FaceDetector::PROPERTY_MIN_FACE_SIZE), 20.0);
+  EXPECT_EQ(detector_.get(FaceDetector::PROPERTY_VIDEO_STABLE), 0.0);
+  EXPECT_GT(detector_.get(FaceDetector::PROPERTY_THRESHOLD), 0.0);
+  EXPECT_GE(detector_.get(FaceDetector::PROPERTY_NUMBER_THREADS), 1.0);
+  for (int property = 0; property <= 5; ++property) {
+    detector_.set(property, 3.0);
+    EXPECT_EQ(detector_.get(property), property == 4 ? 1.0 : 3.0) << "property " << property;
+  }
+}
+
+// Each portrait has one face; patches, badges, ribbons and flags are no face.
+TEST_F(SeetaDetector, FindsTheOneFaceOfEachPortrait) {
+  struct Case {
+    const char* photo;
+    double faceX, faceY, faceWidth;
+  };
+  const Case cases[] = {{"astronaut.png", 168, 93, 75}, {"hopper.png", 194, 176, 155}};
+  for (const Case& c : cases) {
+    const std::vector<SeetaFaceInfo> faces = Detect(facephotos::LoadBgr(c.photo));
+    ASSERT_EQ(faces.size(), 1u) << c.photo;
+    ExpectBoxOnFace(faces[0].pos, c.faceX, c.faceY, c.faceWidth);
+    EXPECT_GE(faces[0].score, detector_.get(FaceDetector::PROPERTY_THRESHOLD));
+  }
+}
+
+// At the group's own size and at the tracker's 426 x 240 reduction: one face
+// per panel, in the upper half, the mirrored astronaut smallest.
+TEST_F(SeetaDetector, FindsTheThreeFacesOfTheGroup) {
+  const Photo group = facephotos::LoadBgr("group.png");
+  for (const Photo& image : {group, facephotos::Resize(group, 426, 240)}) {
+    const std::vector<SeetaFaceInfo> faces = LeftToRight(Detect(image));
+    ASSERT_EQ(faces.size(), 3u) << image.width;
+    for (int i = 0; i < 3; ++i) {
+      const SeetaRect& box = faces[i].pos;
+      EXPECT_GE(box.x, image.width * i / 3) << i;
+      EXPECT_LE(box.x + box.width, image.width * (i + 1) / 3) << i;
+      EXPECT_LT(box.y + box.height / 2, image.height / 2) << i;
+    }
+    EXPECT_LT(faces[2].pos.width, faces[0].pos.width);
+    EXPECT_LT(faces[2].pos.width, faces[1].pos.width);
+  }
+}
+
+// A face is kept while its box is at least the minimum wide, and gone once
+// the minimum exceeds its box by more than a pyramid level (a face at the
+// limit may come back in the next level's wider box); no narrower box shows.
+TEST_F(SeetaDetector, ReportsNoBoxNarrowerThanTheMinimumFaceSize) {
+  const Photo group = facephotos::Resize(facephotos::LoadBgr("group.png"), 426, 240);
+  const std::vector<SeetaFaceInfo> all = Detect(group);
+  ASSERT_EQ(all.size(), 3u);
+  for (int minimum : {30, 45, 60, 75, 90}) {
+    detector_.set(FaceDetector::PROPERTY_MIN_FACE_SIZE, minimum);
+    const std::vector<SeetaFaceInfo> faces = Detect(group);
+    for (const SeetaFaceInfo& face : faces) EXPECT_GE(face.pos.width, minimum);
+    for (const SeetaFaceInfo& face : all) {
+      const bool kept = std::any_of(faces.begin(), faces.end(), [&](const SeetaFaceInfo& f) {
+        return seeta::BoxOverlap(f.pos, face.pos) > 0.3;
+      });
+      EXPECT_TRUE(kept || face.pos.width < minimum) << face.pos.width << " at " << minimum;
+      EXPECT_FALSE(kept && face.pos.width * 1.2 < minimum) << face.pos.width << " at " << minimum;
+    }
+  }
+}
+
+// The astronaut seen from further away, her face 40 pixels wide on a
+// 320 x 240 image: found at the default minimum, not when 60 is asked.
+TEST_F(SeetaDetector, FindsAFaceOfFortyPixels) {
+  const Photo portrait = facephotos::LoadBgr("astronaut.png");
+  const int size = portrait.width * 40 / 75;
+  const Photo far = facephotos::Place(facephotos::Shrink(portrait, size, size), 320, 240, 100, 40);
+  const std::vector<SeetaFaceInfo> faces = Detect(far);
+  ASSERT_EQ(faces.size(), 1u);
+  ExpectBoxOnFace(faces[0].pos, 100 + 168 * 40 / 75.0, 40 + 93 * 40 / 75.0, 40);
+  detector_.set(FaceDetector::PROPERTY_MIN_FACE_SIZE, 60);
+  EXPECT_TRUE(Detect(far).empty());
+}
+
+// dlib finds boxes on the faceless photos when asked for weak ones; the
+// default threshold drops them, at the photos' size and at two reductions.
+TEST_F(SeetaDetector, DropsWeakBoxesOfFacelessPhotos) {
+  for (const char* name : {"coffee.png", "chelsea.png"}) {
+    const Photo photo = facephotos::LoadBgr(name);
+    size_t weak = 0;
+    for (int percent : {100, 80, 67}) {
+      const Photo image =
+          facephotos::Resize(photo, photo.width * percent / 100, photo.height * percent / 100);
+      detector_.set(FaceDetector::PROPERTY_THRESHOLD, -1.0);
+      weak += Detect(image).size();
+      detector_.set(FaceDetector::PROPERTY_THRESHOLD, 0.1);
+      EXPECT_TRUE(Detect(image).empty()) << name << " at " << percent << "%";
+    }
+    EXPECT_GT(weak, 0u) << name;
+  }
+}
+
+// The group shifted by 4 pixels: dlib's boxes jump by a feature cell or a
+// pyramid level; in video-stable mode every box ends at least as close to
+// the previous detection's box, and closer for some.
+TEST_F(SeetaDetector, VideoStableSteadiesBoxesTowardThePreviousDetection) {
+  const Photo group = facephotos::Resize(facephotos::LoadBgr("group.png"), 426, 240);
+  const Photo shifted = facephotos::Place(group, 426, 240, 4, 0);
+  const std::vector<SeetaFaceInfo> before = LeftToRight(Detect(group));
+  const std::vector<SeetaFaceInfo> raw = LeftToRight(Detect(shifted));
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(raw.size(), 3u);
+
+  detector_.set(FaceDetector::PROPERTY_VIDEO_STABLE, 1.0);
+  Detect(group);
+  const std::vector<SeetaFaceInfo> steady = LeftToRight(Detect(shifted));
+  ASSERT_EQ(steady.size(), 3u);
+  int closer = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double rawOverlap = seeta::BoxOverlap(raw[i].pos, before[i].pos);
+    const double steadyOverlap = seeta::BoxOverlap(steady[i].pos, before[i].pos);
+    EXPECT_GE(steadyOverlap, rawOverlap) << "face " << i;
+    if (steadyOverlap > rawOverlap) ++closer;
+  }
+  EXPECT_GT(closer, 0);
+
+  detector_.set(FaceDetector::PROPERTY_VIDEO_STABLE, 0.0);
+  const std::vector<SeetaFaceInfo> again = LeftToRight(Detect(shifted));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(again[i].pos.x, raw[i].pos.x) << "off again, face " << i;
+}
+
+// BGR, BGRA and grey copies of one photo give the same boxes; an image the
+// detector cannot read gives none.
+TEST_F(SeetaDetector, TakesBgrBgraAndGreyAlikeAndSkipsUnusableImages) {
+  const Photo bgr = facephotos::Resize(facephotos::LoadBgr("group.png"), 426, 240);
+  const std::vector<SeetaFaceInfo> expected = Detect(bgr);
+  ASSERT_EQ(expected.size(), 3u);
+  for (int channels : {4, 1}) {
+    const std::vector<SeetaFaceInfo> faces = Detect(facephotos::WithChannels(bgr, channels));
+    ASSERT_EQ(faces.size(), expected.size()) << channels << " channels";
+    for (size_t i = 0; i < faces.size(); ++i) {
+      EXPECT_EQ(faces[i].pos.x, expected[i].pos.x);
+      EXPECT_EQ(faces[i].pos.y, expected[i].pos.y);
+      EXPECT_EQ(faces[i].pos.width, expected[i].pos.width);
+    }
+  }
+  const SeetaImageData unusable[] = {
+      {426, 240, 3, nullptr}, {0, 240, 3, const_cast<unsigned char*>(bgr.bytes.data())},
+      {213, 240, 2, const_cast<unsigned char*>(bgr.bytes.data())}};
+  for (const SeetaImageData& image : unusable) EXPECT_EQ(detector_.detect(image).size, 0);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "seeta/SeetaFace.h"
+#include "tests/seeta/FaceModels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first bytes of a file, written to target.
+void CopyPrefix(const std::string& source, const std::string& target, std::streamsize bytes) {
+  std::ifstream in(source, std::ios::binary);
+  std::string data(static_cast<size_t>(bytes), '\0');
+  in.read(&data[0], bytes);
+  std::ofstream(target, std::ios::binary).write(data.data(), in.gcount());
+}
+
+void WriteText(const std::string& target, const std::string& text) {
+  std::ofstream(target, std::ios::binary) << text;
+}
+
+struct Fault {
+  const char* name;
+  // Makes the faulty model at path for a model whose good copy is good.
+  std::function<void(const std::string& path, const std::string& good)> make;
+};
+
+const Fault kFaults[] = {
+    {"missing", [](const std::string&, const std::string&) {}},
+    {"a directory", [](const std::string& path, const std::string&) { fs::create_directory(path); }},
+    {"empty", [](const std::string& path, const std::string&) { WriteText(path, ""); }},
+    {"text", [](const std::string& path, const std::string&) { WriteText(path, "not a model\n"); }},
+    {"truncated",
+     [](const std::string& path, const std::string& good) {
+       CopyPrefix(good, path, std::min<std::uintmax_t>(fs::file_size(good) / 2, 1 << 20));
+     }},
+};
+
+class SeetaModelError : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(::testing::TempDir()) / ("seeta_models_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Checks that building from each faulty file throws std::logic_error naming it.
+  void ExpectEveryFaultNamed(const std::string& good,
+                             const std::function<void(const std::string&)>& build) {
+    int index = 0;
+    for (const Fault& fault : kFaults) {
+      const std::string path = (folder_ / ("model" + std::to_string(index++) + ".bin")).string();
+      fault.make(path, good);
+      try {
+        build(path);
+        ADD_FAILURE() << fault.name << " model was accepted";
+      } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos)
+            << fault.name << ": " << error.what();
+      }
+    }
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(SeetaModelError, DetectorNamesEveryFaultyFile) {
+  ExpectEveryFaultNamed(facephotos::DetectorModelPath(), [](const std::string& path) {
+    seeta::FaceDetector detector{seeta::ModelSetting(path)};
+  });
+}
+
+TEST_F(SeetaModelError, LandmarkerNamesEveryFaultyFile) {
+  ExpectEveryFaultNamed(facephotos::LandmarkerModelPath(), [](const std::string& path) {
+    seeta::FaceLandmarker landmarker{seeta::ModelSetting(path)};
+  });
+}
+
+// Each model's file is malformed for the other: the two must not be mixed up.
+TEST(SeetaModelErrorSwap, EachModelRejectsTheOthersFile) {
+  const std::string detectorFile = facephotos::DetectorModelPath();
+  const std::string landmarkerFile = facephotos::LandmarkerModelPath();
+  try {
+    seeta::FaceLandmarker landmarker{seeta::ModelSetting(detectorFile)};
+    ADD_FAILURE() << "the landmarker took the detector model";
+  } catch (const std::logic_error& error) {
+    EXPECT_NE(std::string(error.what()).find(detectorFile), std::string::npos) << error.what();
+  }
+  try {
+    seeta::FaceDetector detector{seeta::ModelSetting(landmarkerFile)};
+    ADD_FAILURE() << "the detector took the landmark model";
+  } catch (const std::logic_error& error) {
+    EXPECT_NE(std::string(error.what()).find(landmarkerFile), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
