@@ -73,12 +73,22 @@ class ImageData {
 
 class FaceDetector {
  public:
+  // Properties of set and get:
+  // - minimum face size (default 20): no box narrower is reported; faces from
+  //   about 36 pixels on are found, so smaller values act as 36;
+  // - threshold (default 0.1): boxes scoring below it are dropped;
+  // - maximum image width and height (default 2000): kept, not used;
+  // - video stable (default 0): when not 0, a box overlapping a box of the
+  //   previous detection on an image of the same size is steadied toward it;
+  // - number of threads (default 3, 1 on a single core): parts of the image
+  //   pyramid scanned at once, the calling thread being one of them.
   enum Property {
     PROPERTY_MIN_FACE_SIZE = 0,
     PROPERTY_THRESHOLD = 1,
     PROPERTY_MAX_IMAGE_WIDTH = 2,
     PROPERTY_MAX_IMAGE_HEIGHT = 3,
     PROPERTY_VIDEO_STABLE = 4,
+    PROPERTY_NUMBER_THREADS = 5,
   };
 
   // Loads the model file; throws std::logic_error naming the file when it is
@@ -112,6 +122,9 @@ class FaceLandmarker {
   int number() const;
   // Marks number() points for the face box into points.
   void mark(const SeetaImageData& image, const SeetaRect& face, SeetaPointF* points) const;
+  // Marks the model's own 68 points (iBUG 300-W order, whole pixels) that the
+  // 81 points of mark are formed from.
+  void mark68(const SeetaImageData& image, const SeetaRect& face, SeetaPointF* points) const;
 
  private:
   struct Impl;

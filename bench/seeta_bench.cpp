@@ -1,0 +1,221 @@
+// Speed and reach of the face library: detection per detection image,
+// landmarks per face, the cost of each upsampling choice, the smallest face
+// found and the score margin the threshold sits in.
+// Usage: seeta_bench [runs]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "seeta/BoxSteadier.h"
+#include "seeta/SeetaFace.h"
+#include "tests/seeta/FacePhotos.h"
+
+using facephotos::Photo;
+
+namespace {
+
+struct NamedImage {
+  std::string name;
+  Photo photo;
+};
+
+double MedianMs(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+std::vector<SeetaFaceInfo> Detect(seeta::FaceDetector& detector, const Photo& photo) {
+  const SeetaFaceInfoArray found = detector.detect(photo.View());
+  return std::vector<SeetaFaceInfo>(found.data, found.data + found.size);
+}
+
+// The 4:3 top part of a portrait, reduced to 320 x 240 as the tracker reduces.
+Photo Detection320(const Photo& portrait) {
+  const int height = portrait.width * 3 / 4;
+  return facephotos::Resize(facephotos::Place(portrait, portrait.width, height, 0, 0), 320, 240);
+}
+
+std::vector<NamedImage> DetectionImages() {
+  const Photo group = facephotos::LoadBgr("group.png");
+  return {
+      {"astronaut 320x240", Detection320(facephotos::LoadBgr("astronaut.png"))},
+      {"hopper 320x240", Detection320(facephotos::LoadBgr("hopper.png"))},
+      {"group 426x240", facephotos::Resize(group, 426, 240)},
+      {"coffee 360x240", facephotos::Resize(facephotos::LoadBgr("coffee.png"), 360, 240)},
+      {"chelsea 360x240", facephotos::Resize(facephotos::LoadBgr("chelsea.png"), 360, 240)},
+  };
+}
+
+void BenchDetection(seeta::FaceDetector& detector, const std::vector<NamedImage>& images, int runs) {
+  std::printf("\nDetection (minimum face 20, median of %d runs)\n", runs);
+  std::printf("  %-20s %6s %12s %12s\n", "image", "faces", "3 threads", "1 thread");
+  for (const NamedImage& image : images) {
+    const size_t faces = Detect(detector, image.photo).size();
+    detector.set(seeta::FaceDetector::PROPERTY_NUMBER_THREADS, 3);
+    const double threaded = MedianMs(runs, [&] { detector.detect(image.photo.View()); });
+    detector.set(seeta::FaceDetector::PROPERTY_NUMBER_THREADS, 1);
+    const double single = MedianMs(runs, [&] { detector.detect(image.photo.View()); });
+    detector.set(seeta::FaceDetector::PROPERTY_NUMBER_THREADS, 3);
+    std::printf("  %-20s %6zu %9.2f ms %9.2f ms\n", image.name.c_str(), faces, threaded, single);
+  }
+}
+
+void BenchLandmarks(seeta::FaceDetector& detector, const seeta::FaceLandmarker& landmarker,
+                    const std::vector<NamedImage>& images, int runs) {
+  std::printf("\nLandmarks, 81 points per face (median of %d runs)\n", runs);
+  std::vector<SeetaPointF> points(landmarker.number());
+  for (const NamedImage& image : images) {
+    for (const SeetaFaceInfo& face : Detect(detector, image.photo)) {
+      const double ms =
+          MedianMs(runs, [&] { landmarker.mark(image.photo.View(), face.pos, points.data()); });
+      std::printf("  %-20s face %3dx%-3d %6.2f ms\n", image.name.c_str(), face.pos.width,
+                  face.pos.height, ms);
+    }
+  }
+}
+
+struct Portrait {
+  const char* name;
+  int faceWidth;  // of the face's box in the photo
+  int faceX, faceY;  // the box's centre
+};
+const Portrait kPortraits[] = {{"astronaut.png", 75, 168, 93}, {"hopper.png", 155, 194, 176}};
+
+struct Reach {
+  int smallestBox = 0;       // narrowest box found before the first miss
+  int firstMissFace = 0;     // face width at the first miss
+  double lowestScore = 1e9;  // of the faces found down to the first miss
+};
+
+// Shrinks a portrait step by step on a 320 x 240 canvas until its face is no
+// longer found, from a face 100 pixels wide down.
+Reach MeasureReach(seeta::FaceDetector& detector, const Portrait& portrait) {
+  const Photo photo = facephotos::LoadBgr(portrait.name);
+  Reach reach;
+  for (int target = std::min(portrait.faceWidth, 100); target >= 16; --target) {
+    const double scale = static_cast<double>(target) / portrait.faceWidth;
+    const Photo small = facephotos::Shrink(photo, static_cast<int>(photo.width * scale),
+                                           static_cast<int>(photo.height * scale));
+    const int left = (320 - small.width) / 2;
+    const Photo canvas = facephotos::Place(small, 320, 240, left, 0);
+    const double faceX = left + portrait.faceX * scale;
+    const double faceY = portrait.faceY * scale;
+    int found = 0;
+    for (const SeetaFaceInfo& face : Detect(detector, canvas)) {
+      const double dx = face.pos.x + face.pos.width / 2.0 - faceX;
+      const double dy = face.pos.y + face.pos.height / 2.0 - faceY;
+      if (found == 0 && dx * dx + dy * dy < target * target / 4.0) {
+        found = face.pos.width;
+        reach.lowestScore = std::min(reach.lowestScore, static_cast<double>(face.score));
+      }
+    }
+    if (found == 0) {
+      reach.firstMissFace = target;
+      return reach;
+    }
+    reach.smallestBox = found;
+  }
+  return reach;
+}
+
+void BenchUpsampling(seeta::FaceDetector& detector, const std::vector<NamedImage>& images,
+                     int runs) {
+  std::printf("\nUpsampling against the minimum face size (astronaut 320x240, median of %d runs)\n",
+              runs);
+  std::printf("  %-9s %-14s %10s %13s %11s\n", "min face", "pyramid from", "detect",
+              "smallest box", "first miss");
+  const struct {
+    int minFace;
+    const char* pyramid;
+  } settings[] = {{20, "2.0x"}, {44, "1.67x"}, {58, "1.16x"}};
+  for (const auto& setting : settings) {
+    detector.set(seeta::FaceDetector::PROPERTY_MIN_FACE_SIZE, setting.minFace);
+    const double ms = MedianMs(runs, [&] { detector.detect(images[0].photo.View()); });
+    const Reach reach = MeasureReach(detector, kPortraits[0]);
+    std::printf("  %-9d %-14s %7.2f ms %10d px %8d px\n", setting.minFace, setting.pyramid, ms,
+                reach.smallestBox, reach.firstMissFace);
+  }
+  detector.set(seeta::FaceDetector::PROPERTY_MIN_FACE_SIZE, 20);
+}
+
+// The reach with the score threshold and with dlib's raw margins (threshold
+// -1), whose lowest face score shows how much room the threshold leaves.
+void BenchSmallestFace(seeta::FaceDetector& detector) {
+  const double threshold = detector.get(seeta::FaceDetector::PROPERTY_THRESHOLD);
+  std::printf("\nSmallest face found (portrait shrunk on a 320x240 canvas, minimum face 20)\n");
+  for (const Portrait& portrait : kPortraits) {
+    for (double used : {threshold, -1.0}) {
+      detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, used);
+      const Reach reach = MeasureReach(detector, portrait);
+      std::printf("  %-14s threshold %5.2f: smallest box %d px, first miss at a %d px face, "
+                  "lowest face score %.2f\n",
+                  portrait.name, used, reach.smallestBox, reach.firstMissFace, reach.lowestScore);
+    }
+  }
+  detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, threshold);
+}
+
+bool Overlaps(const SeetaRect& box, const std::vector<SeetaFaceInfo>& faces) {
+  return std::any_of(faces.begin(), faces.end(), [&](const SeetaFaceInfo& face) {
+    return seeta::BoxOverlap(box, face.pos) > 0.0;
+  });
+}
+
+// Scores over the detection images at 100% to 50% of their size: the lowest
+// of the faces the threshold keeps, and the highest of every other box that
+// dlib reports above -1.
+void BenchScoreMargin(seeta::FaceDetector& detector, const std::vector<NamedImage>& images) {
+  const double threshold = detector.get(seeta::FaceDetector::PROPERTY_THRESHOLD);
+  double lowestFace = 1e9;
+  double highestOther = -1e9;
+  for (const NamedImage& image : images) {
+    for (int percent = 100; percent >= 50; percent -= 10) {
+      const Photo scaled = facephotos::Shrink(image.photo, image.photo.width * percent / 100,
+                                              image.photo.height * percent / 100);
+      detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, threshold);
+      const std::vector<SeetaFaceInfo> faces = Detect(detector, scaled);
+      for (const SeetaFaceInfo& face : faces) lowestFace = std::min(lowestFace, double{face.score});
+      detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, -1.0);
+      for (const SeetaFaceInfo& box : Detect(detector, scaled)) {
+        if (!Overlaps(box.pos, faces)) highestOther = std::max(highestOther, double{box.score});
+      }
+    }
+  }
+  detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, threshold);
+  std::printf("\nScores over the detection images at 100%% to 50%% size: lowest face %.2f, "
+              "highest other box %.2f, threshold %.2f\n",
+              lowestFace, highestOther, threshold);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  const std::string root = QMZ_DEMO_ROOT "/";
+  const auto loadStart = std::chrono::steady_clock::now();
+  seeta::FaceDetector detector(seeta::ModelSetting(root + "com.qmz.facedet.model.dnn.bin"));
+  const auto detectorLoaded = std::chrono::steady_clock::now();
+  seeta::FaceLandmarker landmarker(seeta::ModelSetting(root + "com.qmz.landmark.model.68-81-97.bin"));
+  const auto landmarkerLoaded = std::chrono::steady_clock::now();
+  std::printf("Model loading: detector %.1f ms, landmarker %.1f ms\n",
+              std::chrono::duration<double, std::milli>(detectorLoaded - loadStart).count(),
+              std::chrono::duration<double, std::milli>(landmarkerLoaded - detectorLoaded).count());
+
+  const std::vector<NamedImage> images = DetectionImages();
+  BenchDetection(detector, images, runs);
+  BenchLandmarks(detector, landmarker, images, runs);
+  BenchUpsampling(detector, images, std::max(1, runs / 4));
+  BenchSmallestFace(detector);
+  BenchScoreMargin(detector, images);
+  return 0;
+}
