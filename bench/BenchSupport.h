@@ -1,0 +1,48 @@
+// Timing helpers of the benchmark programs: GPU work is bound by glFinish, and
+// each figure is the median of many repetitions.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "gpuimg/GLHeaders.h"
+
+namespace bench {
+
+inline double NowMs() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// Milliseconds of one run of work, the GPU drained before and after.
+template <typename Work>
+double TimeGpuMs(Work work) {
+  glFinish();
+  const double start = NowMs();
+  work();
+  glFinish();
+  return NowMs() - start;
+}
+
+// Deterministic RGB frame with some texture, so that nothing compresses away.
+inline std::vector<uint8_t> TestFrame(int width, int height) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+  return rgb;
+}
+
+struct Size {
+  int width;
+  int height;
+};
+constexpr Size kFrameSizes[] = {{640, 480}, {1280, 720}, {1920, 1080}};
+
+}  // namespace bench
