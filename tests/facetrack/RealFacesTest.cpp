@@ -93,6 +93,58 @@ INSTANTIATE_TEST_SUITE_P(Photos, RealFaces,
                            return name.substr(0, name.find('.'));
                          });
 
+// The tracker's history across detections of one photo, as its printouts
+// and tracks show it.
+class TrackerHistory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    facetest::LoadModels();
+    facetest::LoadPhoto(QMZ_FACES_DIR "/hopper.png", &face_);
+    // The same photo moved 2 pixels to the right (the left columns repeated).
+    moved_.Create(face_.rows, face_.cols, 2, face_.data);
+    for (int y = 0; y < face_.rows; ++y) {
+      unsigned char* row = moved_.data + static_cast<size_t>(y) * face_.cols * 3;
+      std::copy_backward(row, row + (face_.cols - 2) * 3, row + face_.cols * 3);
+    }
+    const std::vector<unsigned char> grey(static_cast<size_t>(face_.rows) * face_.cols * 3, 128);
+    noFace_.Create(face_.rows, face_.cols, 2, grey.data());
+  }
+
+  std::string Track(const ZemImgUtil::Mat& frame) {
+    return testgl::CaptureStdout([&] { g_faceTracker.Track(&frame, &g_faceTracks, 1.0f); });
+  }
+
+  ZemImgUtil::Mat face_, moved_, noFace_;
+};
+
+TEST_F(TrackerHistory, MatchesTheFaceOfThePreviousDetectionAndHoldsItsPoints) {
+  EXPECT_EQ(Track(face_), "222 size= 0\n111 size= 1\n");
+  ASSERT_EQ(g_faceTracks.size(), 1u);
+  EXPECT_TRUE(g_faceTracks[0]->isNew);
+  const std::vector<SeetaPointF> first = g_faceTracks[0]->rawPoints;
+
+  EXPECT_EQ(Track(moved_), "222 size= 1\nsize= 81\n111 size= 1\n");
+  ASSERT_EQ(g_faceTracks.size(), 1u);
+  EXPECT_FALSE(g_faceTracks[0]->isNew);
+  // Moved by 2 frame pixels, 1.4 of the detection image: most points stay
+  // within the 3 pixels that hold a point where it was.
+  int held = 0;
+  for (size_t i = 0; i < first.size(); ++i)
+    held += g_faceTracks[0]->rawPoints[i].x == first[i].x && g_faceTracks[0]->rawPoints[i].y == first[i].y;
+  EXPECT_GE(held, 54);
+  EXPECT_EQ(g_faceTracker.history.size(), 1u);
+}
+
+TEST_F(TrackerHistory, ADetectionWithoutFacesForgetsThem) {
+  Track(face_);
+  EXPECT_EQ(Track(noFace_), "222 size= 0\n111 size= 0\n");
+  EXPECT_TRUE(g_faceTracks.empty());
+  EXPECT_TRUE(g_faceTracker.history.empty());
+  // The face is new again, although it has not moved.
+  EXPECT_EQ(Track(face_), "222 size= 0\n111 size= 1\n");
+  EXPECT_TRUE(g_faceTracks[0]->isNew);
+}
+
 // The frame road on a real face: image frames at their own size, texture
 // frames through the reduced read-back copy.
 class RealFacesOnTheRoad : public testgl::GLTest {
