@@ -1,9 +1,95 @@
 #include "facetrack/FaceDetection.h"
 
-// No detector yet: every frame reports no faces.
-void DispatchFaceDetection(ZemImgUtil::Mat* frame, float scale) {
-  (void)frame;
-  (void)scale;
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "facetrack/DetectAndAlignFaces.h"
+#include "facetrack/DetectionExchange.h"
+#include "sdk/SdkGlobals.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kWorkerPause{60};
+
+bool IsPerFrameMode(int mode) { return mode == 0 || mode == 1; }
+
+DetectionExchange& Exchange() {
+  if (!g_detectionExchange) g_detectionExchange = std::make_unique<DetectionExchange>();
+  return *g_detectionExchange;
 }
 
-void CollectFaceDetection() {}
+void StartDetectionThread(ZemImgUtil::Mat* frame, float scale) {
+  // A thread left unjoined must not be dropped: destroying it would abort.
+  if (g_detectionThread && g_detectionThread->joinable()) StopDetectionThread();
+  g_detectionThread = std::make_shared<std::thread>(FaceDetectionThreadMain, frame, scale);
+}
+
+void DetectOneFrame(const ZemImgUtil::Mat* frame, float scale) {
+  g_bFacesDetected = false;
+  g_facePoses.clear();
+  g_faceLandmarks68.clear();
+  g_faceLandmarks81.clear();
+  g_faceRects.clear();
+  g_bFacesDetected =
+      DetectAndAlignFaces(frame, &g_faceLandmarks68, &g_faceLandmarks81, &g_facePoses, &g_faceRects, scale);
+}
+
+void RunDetectionWorker(float scale) {
+  for (;;) {
+    DetectionExchange& exchange = Exchange();
+    std::unique_ptr<ZemImgUtil::Mat> copy;
+    exchange.TakeFrame(&copy, &scale);
+    if (copy) {
+      FaceValueLists landmarks68, landmarks81, poses;
+      std::vector<FaceRect> rects;
+      const bool found = DetectAndAlignFaces(copy.get(), &landmarks68, &landmarks81, &poses, &rects, scale);
+      exchange.PublishResults(poses, landmarks68, landmarks81, rects, found);
+    }
+    std::this_thread::sleep_for(kWorkerPause);
+    if (IsPerFrameMode(g_optimizationMode) || g_bDetectionWorkerStopRequested) return;
+  }
+}
+
+}  // namespace
+
+void DispatchFaceDetection(ZemImgUtil::Mat* frame, float scale) {
+  const int mode = g_optimizationMode;
+  g_dispatchedDetectionMode = mode;
+  if (IsPerFrameMode(mode)) {
+    if (g_bDetectionWorkerStarted) StopDetectionThread();
+    StartDetectionThread(frame, scale);
+    return;
+  }
+  Exchange().PostFrame(frame, &scale);
+  if (!g_bDetectionWorkerStarted) {
+    StartDetectionThread(nullptr, 1.0f);
+    g_bDetectionWorkerStarted = true;
+  }
+}
+
+void CollectFaceDetection() {
+  if (IsPerFrameMode(g_dispatchedDetectionMode)) {
+    if (g_detectionThread && g_detectionThread->joinable()) g_detectionThread->join();
+    return;
+  }
+  bool found = false;
+  Exchange().TakeResults(&g_facePoses, &g_faceLandmarks68, &g_faceLandmarks81, &g_faceRects, &found);
+  g_bFacesDetected = found;
+}
+
+void FaceDetectionThreadMain(ZemImgUtil::Mat* frame, float scale) {
+  if (frame)
+    DetectOneFrame(frame, scale);
+  else
+    RunDetectionWorker(scale);
+}
+
+void StopDetectionThread() {
+  if (g_detectionThread && g_detectionThread->joinable()) {
+    g_bDetectionWorkerStopRequested = true;
+    g_detectionThread->join();
+    g_bDetectionWorkerStopRequested = false;
+  }
+  g_bDetectionWorkerStarted = false;
+}

@@ -83,12 +83,16 @@ bool QMZARSDKReleaseAllOpenglResources() {
 
 bool QMZARSDKInitialization(const char*, const char*, const char*) {
   if (g_bInitialized) return true;
+  g_faceTracker.LoadModels(g_rootDirectory);
   g_bStickerLoadingEnabled = true;
   g_bInitialized = true;
   return true;
 }
 
 bool QMZARSDKCleanUP() {
+  // A running worker uses the tracks: it is ended before they go.
+  StopDetectionThread();
+  FaceTracker::DeleteTracks(&g_faceTracks);
   g_bStickerLoadingEnabled = false;
   g_bSDKRunning = false;
   TearDownEnvironment();

@@ -1,5 +1,7 @@
 #include "sdk/SdkGlobals.h"
 
+#include "facetrack/DetectionExchange.h"
+
 // Frame road.
 std::atomic<bool> g_bSDKRunning{true};
 GLuint g_inputImageTexture = 0;
@@ -59,6 +61,25 @@ const ColorFilterName g_colorFilterNames[10] = {
     {"\xB8\xB4\xB9\xC5", "\xE5\xA4\x8D\xE5\x8F\xA4", "filter_antique"},               // antique
     {"\xCB\xD8\xC3\xE8", "\xE7\xB4\xA0\xE6\x8F\x8F", "filter_sketch"},                // sketch
 };
+
+// Face tracking.
+FaceTracker g_faceTracker;
+FaceTrackList g_faceTracks;
+
+// Published face results.
+FaceValueLists g_faceLandmarks68;
+FaceValueLists g_faceLandmarks81;
+std::vector<FaceRect> g_faceRects;
+FaceValueLists g_facePoses;
+std::atomic<bool> g_bFacesDetected{false};
+
+// Detection scheduling.
+std::shared_ptr<std::thread> g_detectionThread;
+std::atomic<bool> g_bDetectionWorkerStarted{false};
+std::unique_ptr<DetectionExchange> g_detectionExchange;
+std::atomic<bool> g_bDetectionWorkerStopRequested{false};
+int g_dispatchedDetectionMode = 0;
+DetectionThreadGuard g_detectionThreadGuard;
 
 // Sticker state.
 std::string g_stickerPapersDirectory = "./StickerPapers";

@@ -3,9 +3,15 @@
 // destruction at unload follow this order and its reverse.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "facetrack/DetectAndAlignFaces.h"
+#include "facetrack/FaceDetection.h"
+#include "facetrack/FaceTracker.h"
 #include "filters/ZemGPUImgLightingFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "gpuimg/GLHeaders.h"
@@ -69,6 +75,28 @@ struct ColorFilterName {
   const char* id;
 };
 extern const ColorFilterName g_colorFilterNames[10];
+
+// Face tracking: the tracker and the latest detection's tracks.
+extern FaceTracker g_faceTracker;
+extern FaceTrackList g_faceTracks;
+
+// Published face results: the four lists hold one entry per face, in the
+// detector's order.
+extern FaceValueLists g_faceLandmarks68;
+extern FaceValueLists g_faceLandmarks81;
+extern std::vector<FaceRect> g_faceRects;
+extern FaceValueLists g_facePoses;
+extern std::atomic<bool> g_bFacesDetected;
+
+// Detection scheduling. The guard comes last: it ends the detection thread at
+// unload before any object the thread uses is destroyed.
+class DetectionExchange;
+extern std::shared_ptr<std::thread> g_detectionThread;
+extern std::atomic<bool> g_bDetectionWorkerStarted;
+extern std::unique_ptr<DetectionExchange> g_detectionExchange;
+extern std::atomic<bool> g_bDetectionWorkerStopRequested;
+extern int g_dispatchedDetectionMode;  // the mode the current frame's collection follows
+extern DetectionThreadGuard g_detectionThreadGuard;
 
 // Sticker state.
 extern std::string g_stickerPapersDirectory;

@@ -48,6 +48,7 @@ TEST_F(Environment, DestroyingTwiceTouchesNothingTheSecondTime) {
 
 TEST_F(Environment, CleanUpStopsTheImageRoadForGoodButNotTheTextureRoad) {
   const Bytes rgb = PatternRgb(6, 6);
+  QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
   ASSERT_TRUE(QMZARSDKInitialization("", "", ""));
   ASSERT_NE(QMZARSDKRenderImage(rgb.data(), 6, 6), 0);
   const int last = g_lastResultTexture;
@@ -76,6 +77,7 @@ TEST_F(Environment, CleanUpStopsTheImageRoadForGoodButNotTheTextureRoad) {
 
 TEST_F(Environment, InitialisationSetsItsFlagsOnce) {
   EXPECT_FALSE(g_bInitialized);
+  QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
   EXPECT_TRUE(QMZARSDKInitialization(nullptr, nullptr, nullptr));
   EXPECT_TRUE(g_bInitialized);
   EXPECT_TRUE(g_bStickerLoadingEnabled);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ std::vector<std::string> PrintedStages(const std::string& printed) {
     stages.push_back(printed.substr(label, equals - label));
     at = end + tail.size();
   }
+  return stages;
+}
+
+// The detection thread prints its line while the stages run, at no fixed
+// place: takes it out of the list, expecting it exactly once.
+std::vector<std::string> WithoutDetectionLine(std::vector<std::string> stages) {
+  const std::string detection = "0人脸检测对齐时间";
+  EXPECT_EQ(std::count(stages.begin(), stages.end(), detection), 1);
+  stages.erase(std::remove(stages.begin(), stages.end(), detection), stages.end());
   return stages;
 }
 
@@ -182,7 +192,7 @@ TEST_F(FrameRoad, PrintoutsFollowTheFrameInOrder) {
   const Bytes rgb = PatternRgb(8, 8);
   QMZARSDKSetShowPerformanceStatic(true);
   const std::string image = CaptureStdout([&] { RenderWithReadBack(rgb, 8, 8); });
-  EXPECT_EQ(PrintedStages(image),
+  EXPECT_EQ(WithoutDetectionLine(PrintedStages(image)),
             (std::vector<std::string>{"1图像载入图形卡时间", "2美颜算法时间", "3滤镜算法时间", "4大眼瘦脸算法时间",
                                       "5贴纸载入GPU时间", "5贴纸算法时间", "6屏幕渲染时间",
                                       "7从图形卡复制图像到内存时间"}))
@@ -191,7 +201,7 @@ TEST_F(FrameRoad, PrintoutsFollowTheFrameInOrder) {
   const GLuint input = UploadRgb(rgb, 8, 8);
   int out = 0;
   const std::string texture = CaptureStdout([&] { QMZARSDKRenderGLTexture(static_cast<int>(input), 8, 8, &out); });
-  EXPECT_EQ(PrintedStages(texture),
+  EXPECT_EQ(WithoutDetectionLine(PrintedStages(texture)),
             (std::vector<std::string>{"纹理预处理屏幕渲染时间", "2美颜算法时间", "3滤镜算法时间", "4大眼瘦脸算法时间",
                                       "5贴纸载入GPU时间", "5贴纸算法时间", "6屏幕渲染时间"}))
       << texture;

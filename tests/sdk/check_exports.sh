@@ -12,7 +12,9 @@ for name in QMZARSDKSetRootDirectory QMZARSDKInitialization QMZARSDKCleanUP QMZA
             QMZARSDKDrawAFullViewTexture QMZARSDKRenderImage QMZARSDKRenderGLTexture RenderImageInGLOffScreenBuf \
             QMZARSDKSetSkinSmoothParam QMZARSDKSetWhiteSkinParam QMZARSDKSetRedFaceParam QMZARSDKSetBigEyeParam \
             QMZARSDKSetThinChinParam QMZARSDKChangeFilter QMZARSDKChangeStickpaper QMZARSDKSetShowStickerPapers \
-            QMZARSDKSetInputTextrueFlips QMZARSDKSetOptimizationMode QMZARSDKSetShowPerformanceStatic; do
+            QMZARSDKSetInputTextrueFlips QMZARSDKSetOptimizationMode QMZARSDKSetShowPerformanceStatic \
+            QMZARSDKGetFaceLandmarks QMZARSDKGetFaceRectAndLandmarks QMZARSDKGetTargetResultImgAndLandMarks \
+            QMZARSDKUnzipFileToTheFolder; do
   grep -q "^$name(" <<<"$exported" || { echo "missing export: $name"; exit 1; }
 done
 echo "exports: $(wc -l <<<"$exported") symbols, all of the interface"

@@ -1,0 +1,147 @@
+#include "facetrack/FaceTracker.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "facetrack/HeadPose.h"
+#include "facetrack/LandmarkSets.h"
+#include "gpuimg/ZemImgUtil.h"
+#include "seeta/SeetaFace.h"
+
+namespace {
+
+constexpr int kLandmarkCount = 81;
+constexpr float kMatchingOverlap = 0.5f;
+constexpr double kVideoStableOn = 1.0;
+
+std::unique_ptr<FaceTrack> CopyForHistory(const FaceTrack& t) {
+  auto copy = std::make_unique<FaceTrack>();
+  copy->landmarks81 = t.landmarks81;
+  copy->landmarks68 = t.landmarks68;
+  copy->rawPoints = t.rawPoints;
+  copy->rect = t.rect;
+  copy->unscaledLandmarks68 = t.unscaledLandmarks68;
+  copy->unscaledRect = t.unscaledRect;
+  return copy;
+}
+
+FaceRect ToFaceRect(const SeetaRect& box) { return {box.x, box.y, box.width, box.height}; }
+
+// The detection image: the frame reduced (or copied) and in BGR order, which
+// the face library takes.
+void MakeDetectionImage(const ZemImgUtil::Mat& frame, const DetectionReduction& reduction, ZemImgUtil::Mat* out) {
+  if (reduction.factor == 1.0f) {
+    out->Create(frame.rows, frame.cols, frame.type, frame.data);
+  } else {
+    out->Create(reduction.rows, reduction.cols, 2);
+    ZemImgUtil::ResizeNearest(frame.data, out->data, frame.cols, frame.rows, reduction.cols, reduction.rows, 3);
+  }
+  out->SwapRB();
+}
+
+}  // namespace
+
+DetectionReduction DetectionReductionFor(int rows, int cols) {
+  const int maxSide = cols > rows ? cols : rows;
+  const int minSide = cols > rows ? rows : cols;
+  const float a = static_cast<float>(maxSide) / 320.0f;
+  const float b = static_cast<float>(minSide) / 240.0f;
+  float f = a > b ? b : a;
+  if (f < 1.0f) f = 1.0f;
+  return {f, static_cast<int>(static_cast<float>(rows) / f), static_cast<int>(static_cast<float>(cols) / f)};
+}
+
+FaceTracker::FaceTracker()
+    : minFaceSize(20), outputScale(1.0f), poseRegression(15, 3, 4, g_poseRegressionTable) {
+  std::memcpy(poseLandmarkIndices, g_poseLandmarkIndices, sizeof poseLandmarkIndices);
+}
+
+FaceTracker::~FaceTracker() { DeleteTracks(&history); }
+
+bool FaceTracker::LoadModels(const std::string& rootDirectory) {
+  const seeta::ModelSetting detectorModel(rootDirectory + "com.qmz.facedet.model.dnn.bin", seeta::DEVICE_CPU, 0);
+  const seeta::ModelSetting landmarkerModel(rootDirectory + "com.qmz.landmark.model.68-81-97.bin", seeta::DEVICE_CPU,
+                                            0);
+  detector = std::make_unique<seeta::FaceDetector>(detectorModel);
+  landmarker = std::make_unique<seeta::FaceLandmarker>(landmarkerModel);
+  detector->set(seeta::FaceDetector::PROPERTY_VIDEO_STABLE, kVideoStableOn);
+  return true;
+}
+
+void FaceTracker::DeleteTracks(FaceTrackList* tracks) { tracks->clear(); }
+
+int FaceTracker::Track(const ZemImgUtil::Mat* frame, FaceTrackList* tracks, float scale) {
+  // Without models, or without pixels, there is nothing to detect.
+  if (!detector || !landmarker || frame->rows <= 0 || frame->cols <= 0) {
+    DeleteTracks(tracks);
+    return 0;
+  }
+  const DetectionReduction reduction = DetectionReductionFor(frame->rows, frame->cols);
+  outputScale = reduction.factor * scale;
+  ZemImgUtil::Mat detectionImage;
+  MakeDetectionImage(*frame, reduction, &detectionImage);
+  detector->set(seeta::FaceDetector::PROPERTY_MIN_FACE_SIZE, static_cast<double>(minFaceSize));
+  return TrackFaces(&detectionImage, tracks);
+}
+
+void FaceTracker::MatchWithHistory(FaceTrack* track) const {
+  float best = 0.0f;
+  const FaceTrack* match = nullptr;
+  for (const auto& previous : history) {
+    const float overlap = track->rect.IoU(previous->unscaledRect);
+    if (overlap > best) {
+      best = overlap;
+      match = previous.get();
+    }
+  }
+  if (best <= kMatchingOverlap) return;
+  track->landmarks68 = match->landmarks68;
+  track->landmarks81 = match->landmarks81;
+  track->rawPoints = match->rawPoints;
+  track->isNew = false;
+  std::printf("size= %d\n", static_cast<int>(track->rawPoints.size()));
+}
+
+bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaRect& box, FaceTrack* t) const {
+  const int count = landmarker->number();
+  std::vector<SeetaPointF> points(count > 0 ? count : 0);
+  if (count > 0) landmarker->mark(image, box, points.data());
+  if (count != kLandmarkCount) return false;
+
+  std::vector<SeetaPointF> previous;
+  previous.swap(t->rawPoints);
+  if (!t->isNew) SmoothLandmarks(previous, points);
+  t->rawPoints = std::move(points);
+  Reorder81Points(t->rawPoints, &t->landmarks81);
+  Build68PointsFrom81(t->rawPoints, &t->landmarks68);
+  // A square of the detected width: the detected height is not kept.
+  t->rect = {box.x, box.y, box.width, box.width};
+  EstimateHeadPose(t->landmarks68, t->pose);
+  t->ScaleBy(outputScale);
+  return true;
+}
+
+int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
+  DeleteTracks(tracks);
+  seeta::ImageData image(bgr->cols, bgr->rows, bgr->channels);
+  std::memcpy(image.data(), bgr->data, image.size());
+  const SeetaFaceInfoArray faces = detector->detect(image);
+  if (faces.size == 0) DeleteTracks(&history);
+  std::printf("222 size= %d\n", static_cast<int>(history.size()));
+
+  for (int i = 0; i < faces.size; ++i) {
+    auto t = std::make_unique<FaceTrack>();
+    t->rect = ToFaceRect(faces.data[i].pos);
+    t->isNew = true;
+    MatchWithHistory(t.get());
+    tracks->push_back(std::move(t));
+  }
+  DeleteTracks(&history);
+
+  for (int i = 0; i < faces.size; ++i) {
+    FaceTrack* t = (*tracks)[i].get();
+    if (MarkFace(image, faces.data[i].pos, t)) history.push_back(CopyForHistory(*t));
+  }
+  std::printf("111 size= %d\n", static_cast<int>(history.size()));
+  return static_cast<int>(history.size());
+}
