@@ -1,5 +1,6 @@
 #include "facetrack/FaceDetection.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -13,6 +14,12 @@ namespace {
 constexpr std::chrono::milliseconds kWorkerPause{60};
 
 bool IsPerFrameMode(int mode) { return mode == 0 || mode == 1; }
+
+// Set by a worker as it returns. A worker ends when it sees mode 0 or 1 after
+// a sleep; if the mode is back to a worker mode before any per-frame dispatch
+// has joined it, the next dispatch must join it and start a new one, or
+// detection would stop for good.
+std::atomic<bool> g_bDetectionWorkerEnded{false};
 
 DetectionExchange& Exchange() {
   if (!g_detectionExchange) g_detectionExchange = std::make_unique<DetectionExchange>();
@@ -47,7 +54,10 @@ void RunDetectionWorker(float scale) {
       exchange.PublishResults(poses, landmarks68, landmarks81, rects, found);
     }
     std::this_thread::sleep_for(kWorkerPause);
-    if (IsPerFrameMode(g_optimizationMode) || g_bDetectionWorkerStopRequested) return;
+    if (IsPerFrameMode(g_optimizationMode) || g_bDetectionWorkerStopRequested) {
+      g_bDetectionWorkerEnded = true;
+      return;
+    }
   }
 }
 
@@ -62,7 +72,9 @@ void DispatchFaceDetection(ZemImgUtil::Mat* frame, float scale) {
     return;
   }
   Exchange().PostFrame(frame, &scale);
+  if (g_bDetectionWorkerStarted && g_bDetectionWorkerEnded) StopDetectionThread();
   if (!g_bDetectionWorkerStarted) {
+    g_bDetectionWorkerEnded = false;
     StartDetectionThread(nullptr, 1.0f);
     g_bDetectionWorkerStarted = true;
   }

@@ -134,6 +134,21 @@ TEST_F(DetectionScheduling, BackToTheWorkerFirstShowsTheLastResultsOfItsPrevious
   EXPECT_EQ(PublishedFaces(), 0u);
 }
 
+// The mode goes to 0 and back to 2 between frames, long enough for the worker
+// to see it and end: the next frame starts a new worker.
+TEST_F(DetectionScheduling, AWorkerThatEndedBetweenFramesIsStartedAgain) {
+  QMZARSDKSetOptimizationMode(2);
+  DetectFrame(&face_);
+  ASSERT_TRUE(CollectUntil(true));
+
+  QMZARSDKSetOptimizationMode(0);
+  std::this_thread::sleep_for(3 * kCycle);
+  QMZARSDKSetOptimizationMode(2);
+  DetectFrame(&noFace_);
+  EXPECT_TRUE(g_bDetectionWorkerStarted);
+  EXPECT_TRUE(CollectUntil(false)) << "the new worker detects the newly posted frame";
+}
+
 TEST_F(DetectionScheduling, CollectionFollowsTheModeReadAtDispatch) {
   QMZARSDKSetOptimizationMode(0);
   DispatchFaceDetection(&face_, 1.0f);
