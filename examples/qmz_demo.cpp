@@ -3,55 +3,15 @@
 //   qmz_demo <root-directory> <input.png> <output.png>
 //
 // The root directory holds the face models and the ResForShader folder.
-#include <png.h>
-
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "examples/DemoImage.h"
 #include "sdk/QMZARSDK.h"
 
 namespace {
-
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> pixels;  // packed RGB rows, top row first
-};
-
-bool ReadPng(const char* path, RgbImage* image) {
-  png_image reader;
-  std::memset(&reader, 0, sizeof reader);
-  reader.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&reader, path)) return false;
-  reader.format = PNG_FORMAT_RGB;
-  image->width = static_cast<int>(reader.width);
-  image->height = static_cast<int>(reader.height);
-  image->pixels.resize(PNG_IMAGE_SIZE(reader));
-  const bool ok = png_image_finish_read(&reader, nullptr, image->pixels.data(), 0, nullptr) != 0;
-  png_image_free(&reader);
-  return ok;
-}
-
-bool WritePng(const char* path, const RgbImage& image) {
-  png_image writer;
-  std::memset(&writer, 0, sizeof writer);
-  writer.version = PNG_IMAGE_VERSION;
-  writer.width = static_cast<png_uint_32>(image.width);
-  writer.height = static_cast<png_uint_32>(image.height);
-  writer.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&writer, path, 0, image.pixels.data(), 0, nullptr) != 0;
-}
-
-// The library reads back the bottom row first; PNG wants the top row first.
-void ReverseRows(RgbImage* image) {
-  const size_t row = static_cast<size_t>(image->width) * 3;
-  for (int top = 0, bottom = image->height - 1; top < bottom; ++top, --bottom)
-    std::swap_ranges(image->pixels.begin() + top * row, image->pixels.begin() + (top + 1) * row,
-                     image->pixels.begin() + bottom * row);
-}
 
 // Prints the faces of the last frame and writes a copy of the output (top row
 // first) with each face's square and 68 points marked. The library reports y
@@ -110,23 +70,21 @@ int main(int argc, char** argv) {
   std::printf("demo: rendering with smoothing 100, whitening 40, ruddy 80 (the defaults)\n");
   QMZARSDKSetShowPerformanceStatic(true);
 
-  RgbImage output = input;
-  const int texture = QMZARSDKRenderImage(input.pixels.data(), input.width, input.height, output.pixels.data());
+  RgbImage output;
+  const bool rendered = RenderThroughLibrary(input, &output);
   QMZARSDKSetShowPerformanceStatic(false);
-  if (texture == 0) {
+  if (!rendered) {
     std::fprintf(stderr, "demo: the frame did not render\n");
     return 1;
   }
-  ReverseRows(&output);
   if (!WritePng(argv[3], output)) {
     std::fprintf(stderr, "demo: cannot write %s\n", argv[3]);
     return 1;
   }
-  std::printf("demo: result texture %d written to %s\n", texture, argv[3]);
-  std::string marked = argv[3];
-  marked.insert(marked.size() - (marked.size() > 4 && marked.compare(marked.size() - 4, 4, ".png") == 0 ? 4 : 0),
-                "_faces");
-  MarkFaces(output, marked);
+  std::printf("demo: result written to %s\n", argv[3]);
+  MarkFaces(output, PathWithSuffix(argv[3], "_faces"));
+
+  // Pictures of single effects go beside the output, each from its own file.
   QMZARSDKCleanUP();
   return 0;
 }
