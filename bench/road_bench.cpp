@@ -52,6 +52,8 @@ void TimeSteps(int width, int height, int frames, StepTimes* t) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 60;
+  // The real chain with its resources: the ruddy pass needs its lookup image.
+  QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
   std::printf("image road with read-back, median of %d frames (ms)\n", frames);
   std::printf("%-10s %8s %8s %8s %9s %8s %8s %7s\n", "size", "upload", "stageA", "display", "readback", "whole",
               "floor", "ratio");
