@@ -85,6 +85,7 @@ void ZemGPUImgBaseFilter::ReleaseGLResources() {
   if (program) glDeleteProgram(program);
   program = 0;
   frameBuffer.Release();
+  inputSampler.Release();
 }
 
 GLuint ZemGPUImgBaseFilter::CompileShader(GLenum type, const char* source) {
@@ -228,7 +229,9 @@ int ZemGPUImgBaseFilter::RenderToTexture(GLuint texture, int* outTexture, int wi
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     inputTexture = texture;
+    if (bSamplesInputAtTexelCentres) inputSampler.Bind(0, texture, width, height);
     DrawQuad();
+    if (bSamplesInputAtTexelCentres) inputSampler.Unbind();
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

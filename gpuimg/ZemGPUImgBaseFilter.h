@@ -7,6 +7,7 @@
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/GPUImgFrameBuffer.h"
+#include "gpuimg/TexelCentreSampler.h"
 
 class ZemGPUImgBaseFilter {
  public:
@@ -47,6 +48,11 @@ class ZemGPUImgBaseFilter {
   unsigned short quadIndices[6];
   GLuint inputTexture;
   GPUImgFrameBuffer frameBuffer;
+  // Set by subclasses whose every read of the input on unit 0 falls on a
+  // texel centre of an input as large as the target: RenderToTexture then
+  // lends the input nearest sampling, which reads the same texels faster.
+  bool bSamplesInputAtTexelCentres = false;
+  TexelCentreSampler inputSampler;
 
  protected:
   // Steps every fragment text shares: the input on unit 0, its sampler, and
