@@ -48,6 +48,7 @@ void main()
 
 ZemGPUImgGauss1DFilter::ZemGPUImgGauss1DFilter()
     : filterFragmentShaderSource(kGaussBlurFragmentShader), bVerticalOrHorizonal(true), tapCount(kTapCount) {
+  bSamplesInputAtTexelCentres = true;
   BuildWeights();
 }
 

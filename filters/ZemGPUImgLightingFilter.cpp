@@ -58,7 +58,9 @@ constexpr int kCurveUnit = 3;
 }  // namespace
 
 ZemGPUImgLightingFilter::ZemGPUImgLightingFilter()
-    : filterFragmentShaderSource(kWhiteningFragmentShader), curveTexture(0), whitelevel(0.5f) {}
+    : filterFragmentShaderSource(kWhiteningFragmentShader), curveTexture(0), whitelevel(0.5f) {
+  bSamplesInputAtTexelCentres = true;
+}
 
 ZemGPUImgLightingFilter::~ZemGPUImgLightingFilter() { ZemGPUImgLightingFilter::ReleaseGLResources(); }
 

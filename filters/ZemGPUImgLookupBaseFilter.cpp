@@ -45,7 +45,9 @@ constexpr int kLookupUnit = 3;
 }  // namespace
 
 ZemGPUImgLookupBaseFilter::ZemGPUImgLookupBaseFilter()
-    : filterFragmentShaderSource(kLookupFragmentShader), lookupTexture(0), blendFactor(1.0f) {}
+    : filterFragmentShaderSource(kLookupFragmentShader), lookupTexture(0), blendFactor(1.0f) {
+  bSamplesInputAtTexelCentres = true;
+}
 
 ZemGPUImgLookupBaseFilter::~ZemGPUImgLookupBaseFilter() { ZemGPUImgLookupBaseFilter::ReleaseGLResources(); }
 

@@ -44,7 +44,9 @@ ZemGPUImgSkinBeautifyFilter::ZemGPUImgSkinBeautifyFilter()
       skinMaskTexture(0),
       redFaceLevel(0.0f),
       whiteSkinLevel(0.0f),
-      skinSmoothLevel(50.0f) {}
+      skinSmoothLevel(50.0f) {
+  bSamplesInputAtTexelCentres = true;
+}
 
 ZemGPUImgSkinBeautifyFilter::~ZemGPUImgSkinBeautifyFilter() { ZemGPUImgSkinBeautifyFilter::ReleaseGLResources(); }
 

@@ -4,6 +4,8 @@
 
 class ZemGPUImgFlipFilter : public ZemGPUImgBaseFilter {
  public:
+  // Mirrored or not, every pixel reads one texel centre of its input.
+  ZemGPUImgFlipFilter() { bSamplesInputAtTexelCentres = true; }
   void DrawQuad() override;
 
   // Set by the owner before each render.
