@@ -185,6 +185,7 @@ ZemGPUImgBilateral1DFilter::ZemGPUImgBilateral1DFilter()
       distanceNormalizationFactor(8.0f),
       variantPrograms{0, 0, 0, 0, 0} {
   bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
   for (int index = 0; index < kVariantCount; ++index)
     variantFragmentShaderSources[index] = UnrolledVariantShader(RadiusOfVariant(index));
   BuildGaussTables();
@@ -242,7 +243,10 @@ void ZemGPUImgBilateral1DFilter::DrawQuad() {
 }
 
 void ZemGPUImgBilateral1DFilter::DrawWithVariantProgram(GLuint variant, GLuint texture, bool isRGBOrBGR) {
-  if (!variant) return;
+  if (!variant) {
+    ClearInsteadOfEmptyDraw();
+    return;
+  }
   glUseProgram(variant);
   const GLint position = glGetAttribLocation(variant, "position");
   const GLint texCoord = glGetAttribLocation(variant, "inputTextureCoordinate");

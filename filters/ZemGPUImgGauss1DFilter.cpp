@@ -49,6 +49,7 @@ void main()
 ZemGPUImgGauss1DFilter::ZemGPUImgGauss1DFilter()
     : filterFragmentShaderSource(kGaussBlurFragmentShader), bVerticalOrHorizonal(true), tapCount(kTapCount) {
   bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
   BuildWeights();
 }
 

@@ -60,6 +60,7 @@ constexpr int kCurveUnit = 3;
 ZemGPUImgLightingFilter::ZemGPUImgLightingFilter()
     : filterFragmentShaderSource(kWhiteningFragmentShader), curveTexture(0), whitelevel(0.5f) {
   bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
 }
 
 ZemGPUImgLightingFilter::~ZemGPUImgLightingFilter() { ZemGPUImgLightingFilter::ReleaseGLResources(); }

@@ -47,6 +47,7 @@ constexpr int kLookupUnit = 3;
 ZemGPUImgLookupBaseFilter::ZemGPUImgLookupBaseFilter()
     : filterFragmentShaderSource(kLookupFragmentShader), lookupTexture(0), blendFactor(1.0f) {
   bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
 }
 
 ZemGPUImgLookupBaseFilter::~ZemGPUImgLookupBaseFilter() { ZemGPUImgLookupBaseFilter::ReleaseGLResources(); }

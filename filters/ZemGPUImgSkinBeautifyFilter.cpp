@@ -46,6 +46,7 @@ ZemGPUImgSkinBeautifyFilter::ZemGPUImgSkinBeautifyFilter()
       whiteSkinLevel(0.0f),
       skinSmoothLevel(50.0f) {
   bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
 }
 
 ZemGPUImgSkinBeautifyFilter::~ZemGPUImgSkinBeautifyFilter() { ZemGPUImgSkinBeautifyFilter::ReleaseGLResources(); }

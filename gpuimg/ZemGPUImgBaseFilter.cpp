@@ -48,6 +48,20 @@ void PrintInfoLog(GLuint object, const char* format, GetLength getLength, GetLog
   LogPrintf(format, log.data());
 }
 
+void ClearColourAndDepth() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+// A full-screen quad of opaque fragments writes every pixel of the target
+// unless the host left on something that drops, mixes or thins fragments.
+// Scissor and colour masks limit the clear and the draw alike.
+bool QuadWritesEveryPixel() {
+  for (GLenum capability : {GL_BLEND, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_COLOR_LOGIC_OP,
+                            GL_POLYGON_STIPPLE, GL_PRIMITIVE_RESTART})
+    if (glIsEnabled(capability)) return false;
+  GLint polygonMode[2] = {GL_FILL, GL_FILL};
+  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+  return polygonMode[0] == GL_FILL;
+}
+
 }  // namespace
 
 GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount) {
@@ -190,6 +204,7 @@ void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint t
                                                  const float* vertices, const float* texCoords) {
   // A program that failed to build has no locations; GL would reject index
   // -1 anyway, so skip the arrays and let the draw do nothing useful.
+  if (positionLocation < 0) ClearInsteadOfEmptyDraw();
   if (positionLocation >= 0) {
     glVertexAttribPointer(positionLocation, 3, GL_FLOAT, GL_FALSE, 12, vertices);
     glEnableVertexAttribArray(positionLocation);
@@ -199,6 +214,10 @@ void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint t
     glEnableVertexAttribArray(texCoordLocation);
   }
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
+}
+
+void ZemGPUImgBaseFilter::ClearInsteadOfEmptyDraw() {
+  if (clearLeftToDraw_) ClearColourAndDepth();
 }
 
 void ZemGPUImgBaseFilter::DrawQuad() {
@@ -227,11 +246,15 @@ int ZemGPUImgBaseFilter::RenderToTexture(GLuint texture, int* outTexture, int wi
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The draw overwrites every pixel and nothing tests depth: a clear
+    // would change no pixel.
+    clearLeftToDraw_ = bDrawCoversTarget && QuadWritesEveryPixel();
+    if (!clearLeftToDraw_) ClearColourAndDepth();
     inputTexture = texture;
     if (bSamplesInputAtTexelCentres) inputSampler.Bind(0, texture, width, height);
     DrawQuad();
     if (bSamplesInputAtTexelCentres) inputSampler.Unbind();
+    clearLeftToDraw_ = false;
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -53,6 +53,11 @@ class ZemGPUImgBaseFilter {
   // lends the input nearest sampling, which reads the same texels faster.
   bool bSamplesInputAtTexelCentres = false;
   TexelCentreSampler inputSampler;
+  // Set by subclasses whose DrawQuad writes every pixel of the target with
+  // opaque values: RenderToTexture then clears the target only where the
+  // clear could still show (host state that tests, mixes or culls
+  // fragments), and a draw that finds no program clears instead.
+  bool bDrawCoversTarget = false;
 
  protected:
   // Steps every fragment text shares: the input on unit 0, its sampler, and
@@ -73,6 +78,13 @@ class ZemGPUImgBaseFilter {
   void DrawQuadWithAttributes(GLint positionLocation, GLint texCoordLocation, const float* vertices,
                               const float* texCoords);
   GLint UniformLocation(const char* name) const { return glGetUniformLocation(program, name); }
+  // For a filter that covers its target: a draw that cannot happen leaves
+  // the target as the skipped clear would have.
+  void ClearInsteadOfEmptyDraw();
+
+ private:
+  // RenderToTexture left the clear to a draw that covers the target.
+  bool clearLeftToDraw_ = false;
 };
 
 // Shader text of the pass-through vertex stage every filter shares.
