@@ -80,8 +80,10 @@ struct Library {
     Find(&ChangeFilter, "_Z20QMZARSDKChangeFilterPKc");
   }
 
-  // The library makes its context current; it is kept to switch back to. The
-  // window is made as large as the largest frame, so it is never replaced.
+  // The library makes its context current; it is kept to switch back to.
+  // Each frame size gets an environment of its own, made at its size: the
+  // older build keeps the first frame's input texture size for good, and a
+  // window that covers the frame is never replaced.
   void CreateEnvironment(const std::string& root, int width, int height) {
     SetRootDirectory(root.c_str());
     InitOpenglEnvironment(width, height);
@@ -180,13 +182,16 @@ void RenderInTurn(Library* builds[2], const std::vector<unsigned char>& rgb, int
 constexpr int kWarmUpFrames = 5;
 const bench::Size kSizes[] = {{1280, 720}, {1920, 1080}};
 
+void CreateEnvironments(Library* builds[2], const std::string roots[2], const bench::Size& size) {
+  for (int b = 0; b < 2; ++b) builds[b]->CreateEnvironment(roots[b], size.width, size.height);
+}
+
 // Returns false when the outputs lie more than one level apart.
 bool Warm(int frames, const char* photoPath, Library& fresh, const std::string& freshRoot, Library& old,
           const std::string& oldRoot) {
   const Photo photo = LoadPhoto(photoPath);
   Library* builds[2] = {&old, &fresh};
-  fresh.CreateEnvironment(freshRoot, 1920, 1080);
-  old.CreateEnvironment(oldRoot, 1920, 1080);
+  const std::string roots[2] = {oldRoot, freshRoot};
 
   bool agree = true;
   std::fprintf(stderr, "skin levels 100/40/80, face shape 0, no stickers, no colour filter; median of %d frames\n",
@@ -195,6 +200,7 @@ bool Warm(int frames, const char* photoPath, Library& fresh, const std::string& 
                "differing");
   for (const bench::Size& size : kSizes) {
     const std::vector<unsigned char> rgb = TiledPhoto(photo, size.width, size.height);
+    CreateEnvironments(builds, roots, size);
     for (Library* build : builds) {
       build->MakeCurrent();
       build->SetBeautyOnly();
@@ -209,13 +215,14 @@ bool Warm(int frames, const char* photoPath, Library& fresh, const std::string& 
   }
 
   std::fprintf(stderr, "\nfull default frame: face models, face shape 50/40, stickers, colour filter cool\n");
-  for (Library* build : builds) {
-    build->MakeCurrent();
-    build->Initialization("", "", "");
-    build->SetFullDefaults();
-  }
   for (const bench::Size& size : kSizes) {
     const std::vector<unsigned char> rgb = TiledPhoto(photo, size.width, size.height);
+    CreateEnvironments(builds, roots, size);
+    for (Library* build : builds) {
+      build->MakeCurrent();
+      build->Initialization("", "", "");
+      build->SetFullDefaults();
+    }
     RenderInTurn(builds, rgb, size.width, size.height, kWarmUpFrames);
     RenderInTurn(builds, rgb, size.width, size.height, frames);
     std::fprintf(stderr, "%4dx%-5d %9.2f %9.2f   (the old build does only what it has)\n", size.width,
