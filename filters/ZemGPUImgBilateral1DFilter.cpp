@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "gpuimg/SharedPrograms.h"
+
 namespace {
 
 // Declarations every bilateral text shares. Taps are addressed by window
@@ -206,7 +208,7 @@ int ZemGPUImgBilateral1DFilter::VariantRadiusForLevel(float f) { return RadiusOf
 
 void ZemGPUImgBilateral1DFilter::DeleteVariantPrograms() {
   for (GLuint& variant : variantPrograms) {
-    if (variant) glDeleteProgram(variant);
+    SharedPrograms::Release(variant);
     variant = 0;
   }
 }
@@ -221,7 +223,7 @@ GLuint ZemGPUImgBilateral1DFilter::ChooseProgram() {
     const int index = VariantIndexForLevel(distanceNormalizationFactor);
     GLuint& variant = variantPrograms[index];
     if (variant) return variant;
-    variant = CreateProgram(vertexShaderSource.c_str(), variantFragmentShaderSources[index].c_str());
+    variant = SharedPrograms::Acquire(vertexShaderSource, variantFragmentShaderSources[index]);
     if (variant) return variant;
     if (index == kVariantCount - 1) {
       bUseVariantPrograms = false;

@@ -4,6 +4,7 @@
 
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/LogPrintf.h"
+#include "gpuimg/SharedPrograms.h"
 
 const char* const kPassThroughVertexShader = R"(
 attribute vec4 position;
@@ -96,7 +97,7 @@ ZemGPUImgBaseFilter::ZemGPUImgBaseFilter()
 ZemGPUImgBaseFilter::~ZemGPUImgBaseFilter() { ZemGPUImgBaseFilter::ReleaseGLResources(); }
 
 void ZemGPUImgBaseFilter::ReleaseGLResources() {
-  if (program) glDeleteProgram(program);
+  SharedPrograms::Release(program);
   program = 0;
   frameBuffer.Release();
   inputSampler.Release();
@@ -148,7 +149,7 @@ GLuint ZemGPUImgBaseFilter::InitProgram(const std::string& vertexSource, const s
     glUseProgram(program);
     return program;
   }
-  program = CreateProgram(vertexSource.c_str(), fragmentSource.c_str());
+  program = SharedPrograms::Acquire(vertexSource, fragmentSource);
   if (program) {
     positionAttribLocation = glGetAttribLocation(program, "position");
     texCoordAttribLocation = glGetAttribLocation(program, "inputTextureCoordinate");

@@ -246,3 +246,16 @@ TEST_F(SkinBeautifyChain, ReleaseThenRenderGivesTheSameImage) {
   EXPECT_TRUE(NoneMade(chain));
   EXPECT_EQ(RenderChainRgba(chain, rgb, size, size), before);
 }
+
+// The two directions of the smoothing and of the mask blur draw with the same
+// texts: one program each, built once.
+TEST_F(SkinBeautifyChain, BothDirectionsOfAPassShareOneProgram) {
+  const int size = 24;
+  ZemGPUImgSkinBeautifyFilter chain;
+  SetLevels(chain, {100, 0, 0});
+  RenderChainRgba(chain, PortraitLikeRgb(size, size), size, size);
+  ASSERT_NE(chain.bilateralFilterX.variantPrograms[0], 0u);
+  EXPECT_EQ(chain.bilateralFilterY.variantPrograms[0], chain.bilateralFilterX.variantPrograms[0]);
+  ASSERT_NE(chain.maskGaussFilterX.program, 0u);
+  EXPECT_EQ(chain.maskGaussFilterY.program, chain.maskGaussFilterX.program);
+}

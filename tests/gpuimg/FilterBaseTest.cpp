@@ -299,3 +299,30 @@ TEST_F(FilterBase, TexelCentreSamplingKeepsTheImageAndTheHostSampler) {
   glDeleteSamplers(1, &hostSampler);
   glDeleteTextures(1, &input);
 }
+
+// Filters with the same shader texts draw with one program; it stays while
+// any of them holds it and goes with the last release. Other texts get a
+// program of their own.
+TEST_F(FilterBase, FiltersWithTheSameTextsShareOneProgram) {
+  const Bytes rgb = PatternRgb(6, 4);
+  const GLuint input = UploadRgb(rgb, 6, 4);
+  ZemGPUImgBaseFilter first, second;
+  ZemGPUImgFlipFilter other;
+  other.fragmentShaderSource += "// another text\n";
+  const Bytes expected = RenderThrough(first, input, 6, 4);
+  RenderThrough(second, input, 6, 4);
+  RenderThrough(other, input, 6, 4);
+  ASSERT_NE(first.program, 0u);
+  EXPECT_EQ(second.program, first.program);
+  EXPECT_NE(other.program, first.program);
+
+  const GLuint shared = first.program;
+  first.ReleaseGLResources();
+  EXPECT_TRUE(glIsProgram(shared));
+  EXPECT_EQ(RenderThrough(second, input, 6, 4), expected);
+  second.ReleaseGLResources();
+  glUseProgram(0);
+  EXPECT_FALSE(glIsProgram(shared));
+  EXPECT_EQ(RenderThrough(first, input, 6, 4), expected) << "built again after the last release";
+  glDeleteTextures(1, &input);
+}
