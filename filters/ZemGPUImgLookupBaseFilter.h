@@ -19,6 +19,12 @@ class ZemGPUImgLookupBaseFilter : public ZemGPUImgBaseFilter {
   // Reads and uploads the lookup image while there is no texture; a failed
   // read is tried again on the next call.
   void LoadLookupTexture();
+  // The stage text the pass is made of (SingleStageFragmentShader, function
+  // "lookUp"), for programs that chain it with other stages.
+  static const char* StageShader();
+  // Sets the stage's inputs on a current program made with StageShader,
+  // the lookup image on tableUnit.
+  void SetStageInputs(GLuint stageProgram, int tableUnit);
 
   std::string filterFragmentShaderSource;
   GLint blendFactorUniformLocation = -1;

@@ -31,6 +31,18 @@ void main()
 }
 )";
 
+const char* const kStageInputsShader = R"(
+varying vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform bool isRGBOrBGR;
+)";
+
+std::string SingleStageFragmentShader(const char* stageSource, const char* function) {
+  return std::string(kStageInputsShader) + stageSource + "void main()\n{\n    vec4 result = " + function +
+         "(texture2D(inputImageTexture, textureCoordinate));\n"
+         "    if (isRGBOrBGR)\n        gl_FragColor = result;\n    else\n        gl_FragColor = result.bgra;\n}\n";
+}
+
 namespace {
 
 const float kQuadVertices[12] = {-1.f, 1.f, 0.f, -1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f};
@@ -51,9 +63,9 @@ void PrintInfoLog(GLuint object, const char* format, GetLength getLength, GetLog
 
 void ClearColourAndDepth() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
-// A full-screen quad of opaque fragments writes every pixel of the target
-// unless the host left on something that drops, mixes or thins fragments.
-// Scissor and colour masks limit the clear and the draw alike.
+}  // namespace
+
+// Scissor and colour masks limit a clear and a draw alike; these do not.
 bool QuadWritesEveryPixel() {
   for (GLenum capability : {GL_BLEND, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_COLOR_LOGIC_OP,
                             GL_POLYGON_STIPPLE, GL_PRIMITIVE_RESTART})
@@ -62,8 +74,6 @@ bool QuadWritesEveryPixel() {
   glGetIntegerv(GL_POLYGON_MODE, polygonMode);
   return polygonMode[0] == GL_FILL;
 }
-
-}  // namespace
 
 GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -180,9 +190,13 @@ void ZemGPUImgBaseFilter::SetTexelOffsetUniforms(GLuint ownProgram) {
 }
 
 void ZemGPUImgBaseFilter::BindExtraTexture(const char* samplerName, GLuint texture, int unit) {
+  BindExtraTexture(program, samplerName, texture, unit);
+}
+
+void ZemGPUImgBaseFilter::BindExtraTexture(GLuint ownProgram, const char* samplerName, GLuint texture, int unit) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(UniformLocation(samplerName), unit);
+  glUniform1i(glGetUniformLocation(ownProgram, samplerName), unit);
 }
 
 void ZemGPUImgBaseFilter::UnbindExtraTexture(int unit) {

@@ -71,6 +71,8 @@ class ZemGPUImgBaseFilter {
   static void SetTexelOffsetUniforms(GLuint ownProgram);
   // Binds texture to unit and points the program's sampler uniform at it.
   void BindExtraTexture(const char* samplerName, GLuint texture, int unit);
+  // The same for a program other than `program`, which must be current.
+  static void BindExtraTexture(GLuint ownProgram, const char* samplerName, GLuint texture, int unit);
   // Leaves unit with no texture bound and unit 0 active again.
   static void UnbindExtraTexture(int unit);
   // DrawQuadWith for a program of the filter's own, with its attribute
@@ -86,6 +88,21 @@ class ZemGPUImgBaseFilter {
   // RenderToTexture left the clear to a draw that covers the target.
   bool clearLeftToDraw_ = false;
 };
+
+// True when a full-screen quad of opaque fragments writes every pixel of the
+// bound target: the host left nothing on that drops, mixes or thins them.
+bool QuadWritesEveryPixel();
+
+// Fragment text of a pass made of one stage. stageSource declares what the
+// stage reads beyond the input and defines `vec4 function(vec4 c)`; the pass
+// applies it to the input at textureCoordinate and writes the result in the
+// order isRGBOrBGR asks for. Passes written this way can also be chained
+// inside one program (the skin-beauty chain does).
+std::string SingleStageFragmentShader(const char* stageSource, const char* function);
+
+// Declarations every stage of a single-stage text may use: the varying, the
+// input sampler and the output order flag.
+extern const char* const kStageInputsShader;
 
 // Shader text of the pass-through vertex stage every filter shares.
 extern const char* const kPassThroughVertexShader;
