@@ -153,6 +153,7 @@ TEST_F(FrameRoad, FramesLargerThanGLCanHoldAreRefused) {
     EXPECT_EQ(g_lastResultTexture, 0);
     EXPECT_EQ(g_inputImageTexture, 0u) << "nothing uploaded";
     EXPECT_EQ(qmzplat::WindowWidth(g_hOffscreenWindow), 64) << "the window is not grown";
+    EXPECT_EQ(qmzplat::WindowHeight(g_hOffscreenWindow), 64) << "the window is not grown";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   const Bytes edge = PatternRgb(limit, 1);
