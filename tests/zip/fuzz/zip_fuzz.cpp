@@ -1,15 +1,18 @@
 // libFuzzer target: arbitrary bytes written to an archive file, opened by
-// path, every record formed and every entry extracted into a scratch root, as
-// the unzip export does. Anything that appears beside the root (other than
-// the archive) is a name that escaped.
+// path, every record formed and every entry extracted into a root deep inside
+// a scratch tree, as the unzip export does. Anything that appears at any
+// level above the root (other than the archive and the way down to the root)
+// is a name that escaped.
 #include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "zip/ZipHandles.h"
 
@@ -23,20 +26,47 @@ using namespace qmzzip;
 constexpr uint64_t kLargestEntry = 1 << 20;
 constexpr uint64_t kOutputBudget = 4 << 20;
 
-fs::path g_sandbox;
+fs::path g_tree;
+std::vector<fs::path> g_levelsAboveTheRoot;  // from the tree's top down
 fs::path g_root;
 fs::path g_archive;
 
-void RemoveSandbox() {
-  std::error_code ignored;
-  fs::remove_all(g_sandbox, ignored);
+// Folders between the tree's top and the root. Leaving the tree takes
+// levels + 2 climbs from the root, and a name climbing k levels takes at
+// least 3k + 1 characters ("../" each, then a name), which joined to the root
+// must fit a path of kMaxPathLength: with the root this deep, no climb that
+// can be joined at all leaves the tree.
+size_t LevelsAboveTheRoot(size_t treeLength) {
+  const auto rootLength = [&](size_t levels) { return treeLength + 2 * levels + std::strlen("/root/"); };
+  size_t levels = 2;
+  while (rootLength(levels) + 3 * (levels + 2) + 1 <= kMaxPathLength) ++levels;
+  return levels;
 }
 
-void ExpectNothingBesideTheRoot() {
-  for (const auto& entry : fs::directory_iterator(g_sandbox)) {
-    if (entry.path() != g_root && entry.path() != g_archive) {
-      std::fprintf(stderr, "extraction wrote outside its root: %s\n", entry.path().c_str());
-      abort();
+void MakeTree() {
+  fs::path level = g_tree;
+  for (size_t i = 0, count = LevelsAboveTheRoot(g_tree.native().size()); i < count; ++i) {
+    g_levelsAboveTheRoot.push_back(level);
+    level /= "u";
+    fs::create_directory(level);
+  }
+  g_levelsAboveTheRoot.push_back(level);
+  g_root = level / "root";
+}
+
+void RemoveTree() {
+  std::error_code ignored;
+  fs::remove_all(g_tree, ignored);
+}
+
+void ExpectNothingAboveTheRoot() {
+  for (size_t i = 0; i < g_levelsAboveTheRoot.size(); ++i) {
+    const fs::path& wayDown = i + 1 < g_levelsAboveTheRoot.size() ? g_levelsAboveTheRoot[i + 1] : g_root;
+    for (const auto& entry : fs::directory_iterator(g_levelsAboveTheRoot[i])) {
+      if (entry.path() != wayDown && entry.path() != g_archive) {
+        std::fprintf(stderr, "extraction wrote outside its root: %s\n", entry.path().c_str());
+        abort();
+      }
     }
   }
 }
@@ -58,10 +88,10 @@ void ExtractEverything(ZipHandle* handle) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string pattern = (fs::temp_directory_path() / "qmz-zip-fuzz-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) abort();
-  g_sandbox = pattern;
-  g_root = g_sandbox / "root";
-  g_archive = g_sandbox / "input.zip";
-  atexit(RemoveSandbox);
+  g_tree = pattern;
+  g_archive = g_tree / "input.zip";
+  MakeTree();
+  atexit(RemoveTree);
   return 0;
 }
 
@@ -73,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExtractEverything(handle);
     CloseArchiveReader(handle);
   }
-  ExpectNothingBesideTheRoot();
+  ExpectNothingAboveTheRoot();
   std::error_code ignored;
   fs::remove_all(g_root, ignored);
   return 0;
