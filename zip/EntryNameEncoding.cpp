@@ -8,27 +8,29 @@ namespace qmzzip {
 
 namespace {
 
+// Lead bytes of the sequences of two, three and four bytes.
+struct Utf8Lead {
+  unsigned char mask;
+  unsigned char bits;
+  size_t length;
+  uint32_t smallest;  // below it the value is an overlong form
+};
+constexpr Utf8Lead kUtf8Leads[] = {{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+
 // Bytes of the well-formed UTF-8 sequence at s; 0 when it is malformed.
 size_t Utf8SequenceLength(const unsigned char* s) {
   if (s[0] < 0x80) return 1;
-  size_t length = 0;
-  uint32_t value = 0;
-  uint32_t smallest = 0;
-  if ((s[0] & 0xE0) == 0xC0) {
-    length = 2, value = s[0] & 0x1F, smallest = 0x80;
-  } else if ((s[0] & 0xF0) == 0xE0) {
-    length = 3, value = s[0] & 0x0F, smallest = 0x800;
-  } else if ((s[0] & 0xF8) == 0xF0) {
-    length = 4, value = s[0] & 0x07, smallest = 0x10000;
-  } else {
-    return 0;
+  for (const Utf8Lead& lead : kUtf8Leads) {
+    if ((s[0] & lead.mask) != lead.bits) continue;
+    uint32_t value = s[0] & static_cast<unsigned char>(~lead.mask);
+    for (size_t i = 1; i < lead.length; ++i) {
+      if ((s[i] & 0xC0) != 0x80) return 0;  // the terminator ends it here too
+      value = (value << 6) | (s[i] & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    return value < lead.smallest || value > 0x10FFFF || surrogate ? 0 : lead.length;
   }
-  for (size_t i = 1; i < length; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;  // the terminator ends it here too
-    value = (value << 6) | (s[i] & 0x3F);
-  }
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  return value < smallest || value > 0x10FFFF || surrogate ? 0 : length;
+  return 0;
 }
 
 // False when the bytes are not GBK.
