@@ -3,6 +3,7 @@
 // a scratch tree, as the unzip export does. Anything that appears at any
 // level above the root (other than the archive and the way down to the root)
 // is a name that escaped.
+#include <dirent.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -26,8 +27,20 @@ using namespace qmzzip;
 constexpr uint64_t kLargestEntry = 1 << 20;
 constexpr uint64_t kOutputBudget = 4 << 20;
 
+constexpr const char* kLevelName = "u";
+constexpr const char* kRootName = "root";
+constexpr const char* kArchiveName = "input.zip";
+
+// One folder of the way from the tree's top down to the root. Its listing
+// stays open, so that reading it again costs no walk down the tree.
+struct Level {
+  fs::path path;
+  DIR* listing = nullptr;
+  const char* wayDown = kLevelName;  // the one entry it holds (and the top the archive)
+};
+
 fs::path g_tree;
-std::vector<fs::path> g_levelsAboveTheRoot;  // from the tree's top down
+std::vector<Level> g_levels;  // from the top down
 fs::path g_root;
 fs::path g_archive;
 
@@ -37,7 +50,7 @@ fs::path g_archive;
 // must fit a path of kMaxPathLength: with the root this deep, no climb that
 // can be joined at all leaves the tree.
 size_t LevelsAboveTheRoot(size_t treeLength) {
-  const auto rootLength = [&](size_t levels) { return treeLength + 2 * levels + std::strlen("/root/"); };
+  const auto rootLength = [&](size_t levels) { return treeLength + 2 * levels + std::strlen(kRootName) + 2; };
   size_t levels = 2;
   while (rootLength(levels) + 3 * (levels + 2) + 1 <= kMaxPathLength) ++levels;
   return levels;
@@ -45,26 +58,31 @@ size_t LevelsAboveTheRoot(size_t treeLength) {
 
 void MakeTree() {
   fs::path level = g_tree;
-  for (size_t i = 0, count = LevelsAboveTheRoot(g_tree.native().size()); i < count; ++i) {
-    g_levelsAboveTheRoot.push_back(level);
-    level /= "u";
-    fs::create_directory(level);
+  for (size_t i = 0, count = LevelsAboveTheRoot(g_tree.native().size()); i <= count; ++i) {
+    g_levels.push_back({level, opendir(level.c_str()), i < count ? kLevelName : kRootName});
+    if (g_levels.back().listing == nullptr) abort();
+    if (i < count) fs::create_directory(level /= kLevelName);
   }
-  g_levelsAboveTheRoot.push_back(level);
-  g_root = level / "root";
+  g_root = level / kRootName;
 }
 
 void RemoveTree() {
+  for (Level& level : g_levels) closedir(level.listing);
   std::error_code ignored;
   fs::remove_all(g_tree, ignored);
 }
 
+bool BelongsAt(const Level& level, const char* name) {
+  return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, level.wayDown) == 0 ||
+         (&level == &g_levels.front() && std::strcmp(name, kArchiveName) == 0);
+}
+
 void ExpectNothingAboveTheRoot() {
-  for (size_t i = 0; i < g_levelsAboveTheRoot.size(); ++i) {
-    const fs::path& wayDown = i + 1 < g_levelsAboveTheRoot.size() ? g_levelsAboveTheRoot[i + 1] : g_root;
-    for (const auto& entry : fs::directory_iterator(g_levelsAboveTheRoot[i])) {
-      if (entry.path() != wayDown && entry.path() != g_archive) {
-        std::fprintf(stderr, "extraction wrote outside its root: %s\n", entry.path().c_str());
+  for (Level& level : g_levels) {
+    rewinddir(level.listing);
+    while (const dirent* entry = readdir(level.listing)) {
+      if (!BelongsAt(level, entry->d_name)) {
+        std::fprintf(stderr, "extraction wrote outside its root: %s/%s\n", level.path.c_str(), entry->d_name);
         abort();
       }
     }
@@ -89,7 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string pattern = (fs::temp_directory_path() / "qmz-zip-fuzz-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) abort();
   g_tree = pattern;
-  g_archive = g_tree / "input.zip";
+  g_archive = g_tree / kArchiveName;
   MakeTree();
   atexit(RemoveTree);
   return 0;
