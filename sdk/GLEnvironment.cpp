@@ -52,6 +52,7 @@ void ReleaseAllGLResources() {
   g_verticalFlipFilter.ReleaseGLResources();
   g_inputFlipFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_stickerPaperFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }

@@ -24,6 +24,7 @@ qmzplat::GLContext* g_hGLContext = nullptr;
 ZemGPUImgBaseFilter g_resultFilter;
 ZemGPUImgFlipFilter g_verticalFlipFilter;
 ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
 ZemGPUImgLightingFilter g_lightingFilter;
 
 // Re-targeted result.
@@ -85,5 +86,13 @@ DetectionThreadGuard g_detectionThreadGuard;
 std::string g_stickerPapersDirectory = "./StickerPapers";
 std::string g_stickerPaperName = "stpaper900224";
 std::mutex g_stickerPaperNameMutex;
-std::atomic<bool> g_bStickerPaperChanged{true};
+const std::string g_stickerConfigFileName = "params.txt";
+Json::Value g_stickerConfig;
+StickerFrameIndexTable g_stickerFrameIndex;
+StickerFramePathTable g_stickerFramePaths;
+StickerKeypointTable g_stickerKeypointIndices;
 std::atomic<bool> g_bStickerLoadingEnabled{true};
+std::atomic<bool> g_bStickerPaperChanged{true};
+std::mutex g_stickerRenderMutex;
+int32_t g_stickerPassCounter = 0;
+StickerTextureCache g_stickerTextureCache;
