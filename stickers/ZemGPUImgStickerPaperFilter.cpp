@@ -32,7 +32,9 @@ bool PointInList(const std::vector<float>& landmarks, int64_t index) {
 
 // Box of the points visited by forEachIndex; one point alone spans a square
 // of side 2d around it, d being its distance to the previous point (the next
-// one for point 0). False when a point lies outside the list.
+// one for point 0). False when a point lies outside the list, and when there
+// is no point: the box's start values, inside out, would spread the quad
+// over the whole picture.
 template <typename ForEachIndex>
 bool BoxOfPoints(StickerBox& out, const std::vector<float>& landmarks, ForEachIndex forEachIndex) {
   double minX = 1000000.0, minY = 1000000.0, maxX = -1.0, maxY = -1.0;
@@ -45,7 +47,7 @@ bool BoxOfPoints(StickerBox& out, const std::vector<float>& landmarks, ForEachIn
     ++count, only = k;
     return true;
   });
-  if (!inList) return false;
+  if (!inList || count == 0) return false;
   if (count == 1) {
     const int64_t neighbour = only - 1 < 0 ? only + 1 : only - 1;
     if (!PointInList(landmarks, neighbour)) return false;

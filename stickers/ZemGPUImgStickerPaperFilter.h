@@ -43,8 +43,8 @@ class ZemGPUImgStickerPaperFilter : public ZemGPUImgBaseFilter {
   // headRotation = Rz(-pose[2]) x Ry(-pose[1]) x Rx(pose[0]).
   void ComputeHeadRotation(std::vector<float> pose);
   // The box around the listed landmarks, or the range first..last; a single
-  // landmark spans a square of twice its distance to its neighbour. The
-  // indices must lie in the list.
+  // landmark spans a square of twice its distance to its neighbour. False,
+  // and nothing to place, for no landmark or one outside the list.
   static bool BoundingBoxFromIndexList(StickerBox& out, const std::vector<float>& landmarks,
                                        const std::vector<int32_t>& indices);
   static bool BoundingBoxFromIndexRange(StickerBox& out, const std::vector<float>& landmarks, int first, int last);
