@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -314,6 +315,33 @@ TEST_F(StickerPlacement, PartsThatCannotBePlacedAreSkippedAndThePassGoesOn) {
   int count = 0;
   ChangedRect(Render({KnownLandmarks()}, {0, 0}), &count);
   EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Run under ThreadSanitizer by the test script: the sticker exports called
+// from a host thread while the GL thread draws.
+TEST_F(StickerPlacement, StickerExportsFromAnotherThreadDuringPasses) {
+  UsePackage(R"("background": true, "fixed": true)");
+  folder_.WriteText("other/params.txt", R"({"parts": []})");
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int i = 0; !done; ++i) {
+      QMZARSDKChangeStickpaper(i % 2 ? "other" : "pkg");
+      QMZARSDKSetShowStickerPapers(i % 3 != 0);
+      std::this_thread::yield();
+    }
+  });
+  for (int pass = 0; pass < 40; ++pass) Render({KnownLandmarks()}, {0, 0, 0});
+  done = true;
+  host.join();
+  QMZARSDKSetShowStickerPapers(true);
+  QMZARSDKChangeStickpaper("pkg");
+  int count = 0;
+  ChangedRect(Render({KnownLandmarks()}, {0, 0, 0}), &count);
+  EXPECT_EQ(count, kWidth * kHeight);
 }
 
 }  // namespace
