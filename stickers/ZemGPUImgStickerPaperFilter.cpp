@@ -7,20 +7,6 @@
 
 #include "sdk/SdkGlobals.h"
 
-const char* const g_stickerPassThroughFragmentShader = R"(
-varying vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform bool isRGBOrBGR;
-void main()
-{
-    vec4 color = texture2D(inputImageTexture, textureCoordinate);
-    if (isRGBOrBGR)
-        gl_FragColor = color;
-    else
-        gl_FragColor = color.bgra;
-}
-)";
-
 namespace {
 
 constexpr float kRadiansPerDegree = 0.017453292f;
@@ -95,10 +81,9 @@ void AdvanceFrame(const StickerPart& part, int32_t frame) {
 
 }  // namespace
 
-ZemGPUImgStickerPaperFilter::ZemGPUImgStickerPaperFilter() : headRotation(1.0f) {
-  fragmentShaderSource = g_stickerPassThroughFragmentShader;
-  stickerDrawer.ownsTexture = false;
-}
+// The copy pass is the base's pass-through program and its SetShaderParams:
+// the input unchanged, or with red and blue exchanged when isRGBOrBGR is false.
+ZemGPUImgStickerPaperFilter::ZemGPUImgStickerPaperFilter() : headRotation(1.0f) { stickerDrawer.ownsTexture = false; }
 
 // The texture cache and the part tables are process-wide objects that outlive
 // no filter at unload (they are destroyed first and free their own contents),
@@ -110,12 +95,6 @@ void ZemGPUImgStickerPaperFilter::ReleaseGLResources() {
   stickerDrawer.ReleaseStickerResources();
   g_stickerTextureCache.Clear();
   ClearStickerData(g_stickerFrameIndex, g_stickerFramePaths, g_stickerKeypointIndices);
-}
-
-void ZemGPUImgStickerPaperFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  InitProgram(vertexShaderSource, fragmentShaderSource);
-  glUseProgram(program);
-  BindInputTexture(texture, isRGBOrBGR);
 }
 
 void ZemGPUImgStickerPaperFilter::DrawQuad() {

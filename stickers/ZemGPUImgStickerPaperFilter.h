@@ -31,7 +31,6 @@ class ZemGPUImgStickerPaperFilter : public ZemGPUImgBaseFilter {
   // Also empties the sticker texture cache and the per-part tables: nothing
   // is drawn again until the package is loaded after its next change.
   void ReleaseGLResources() override;
-  void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
   // The input copied unchanged, then one sticker pass over it.
   void DrawQuad() override;
 
@@ -66,5 +65,3 @@ class ZemGPUImgStickerPaperFilter : public ZemGPUImgBaseFilter {
   void DrawCurrentFrame(const StickerPart& part, int32_t frame, const std::vector<std::string>& paths,
                         float xScale, float yScale, float xOffset, float yOffset);
 };
-
-extern const char* const g_stickerPassThroughFragmentShader;
