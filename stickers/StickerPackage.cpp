@@ -22,6 +22,19 @@ std::vector<int32_t> ReadIntegerList(const Json::Value& list) {
   return values;
 }
 
+// A package names its frames by folder and part name; a ".." among their
+// path components would reach files outside the package.
+bool ClimbsOutOfPackage(const std::string& pathPart) {
+  size_t start = 0;
+  while (start <= pathPart.size()) {
+    size_t end = pathPart.find('/', start);
+    if (end == std::string::npos) end = pathPart.size();
+    if (pathPart.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 void PrintKeypointLine(const std::vector<int32_t>& indices) {
   for (int32_t index : indices) std::printf("%d  ", index);
   std::printf("--------------------\n");
@@ -29,7 +42,8 @@ void PrintKeypointLine(const std::vector<int32_t>& indices) {
 }
 
 // Steps of one part: its landmark list (printed) and its frame paths. A part
-// whose frames would take the package past its limit lists none.
+// whose frames would take the package past its limit, or lie outside the
+// package folder, lists none.
 void ReadPackagePart(const std::string& packageFolder, const Json::Value& part, int* framesLeft,
                      StickerFrameIndexTable& frameIndex, StickerFramePathTable& framePaths,
                      StickerKeypointTable& keypointIndices) {
@@ -41,7 +55,8 @@ void ReadPackagePart(const std::string& packageFolder, const Json::Value& part, 
   keypointIndices[name] = std::move(keypoints);
 
   std::vector<std::string> paths;
-  if (frameNum > 0 && frameNum <= *framesLeft) {
+  const bool staysInPackage = !ClimbsOutOfPackage(folderName) && !ClimbsOutOfPackage(name);
+  if (staysInPackage && frameNum > 0 && frameNum <= *framesLeft) {
     *framesLeft -= frameNum;
     paths.reserve(static_cast<size_t>(frameNum));
     for (int k = 0; k < frameNum; ++k) paths.push_back(StickerFramePath(packageFolder, folderName, name, k));
