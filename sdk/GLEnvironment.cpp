@@ -57,6 +57,7 @@ void ReleaseAllGLResources() {
   g_inputFlipFilter.ReleaseGLResources();
   g_glImgBeautifyFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_stickerPaperFilter.ReleaseGLResources();
   g_bilateralFilter.ReleaseGLResources();
   g_3x3TemplateFilter.ReleaseGLResources();
   g_3x3SharpenFilter.ReleaseGLResources();
