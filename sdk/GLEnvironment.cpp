@@ -52,7 +52,13 @@ void ReleaseAllGLResources() {
   g_verticalFlipFilter.ReleaseGLResources();
   g_inputFlipFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_healthyFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
+  g_coolFilter.ReleaseGLResources();
+  g_emeraldFilter.ReleaseGLResources();
+  g_nostalgiaFilter.ReleaseGLResources();
+  g_crayonFilter.ReleaseGLResources();
+  g_evergreenFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }
 

@@ -24,6 +24,12 @@ qmzplat::GLContext* g_hGLContext = nullptr;
 ZemGPUImgBaseFilter g_resultFilter;
 ZemGPUImgFlipFilter g_verticalFlipFilter;
 ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+ZemGPUImgCoolFilter g_coolFilter;
+ZemGPUImgHealthyFilter g_healthyFilter;
+ZemGPUImgEmeraldFilter g_emeraldFilter;
+ZemGPUImgNostalgiaFilter g_nostalgiaFilter;
+ZemGPUImgCrayonFilter g_crayonFilter;
+ZemGPUImgEvergreenFilter g_evergreenFilter;
 ZemGPUImgLightingFilter g_lightingFilter;
 
 // Re-targeted result.

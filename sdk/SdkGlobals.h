@@ -12,7 +12,13 @@
 #include "facetrack/DetectAndAlignFaces.h"
 #include "facetrack/FaceDetection.h"
 #include "facetrack/FaceTracker.h"
+#include "filters/ZemGPUImgCoolFilter.h"
+#include "filters/ZemGPUImgCrayonFilter.h"
+#include "filters/ZemGPUImgEmeraldFilter.h"
+#include "filters/ZemGPUImgEvergreenFilter.h"
+#include "filters/ZemGPUImgHealthyFilter.h"
 #include "filters/ZemGPUImgLightingFilter.h"
+#include "filters/ZemGPUImgNostalgiaFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/GPUImgFrameBuffer.h"
@@ -42,6 +48,12 @@ extern qmzplat::GLContext* g_hGLContext;
 extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
 extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+extern ZemGPUImgCoolFilter g_coolFilter;            // colour filter 1
+extern ZemGPUImgHealthyFilter g_healthyFilter;      // colour filter 2
+extern ZemGPUImgEmeraldFilter g_emeraldFilter;      // colour filter 3
+extern ZemGPUImgNostalgiaFilter g_nostalgiaFilter;  // colour filter 4
+extern ZemGPUImgCrayonFilter g_crayonFilter;        // colour filter 5
+extern ZemGPUImgEvergreenFilter g_evergreenFilter;  // colour filter 6
 extern ZemGPUImgLightingFilter g_lightingFilter;  // built and released, never rendered
 
 // Re-targeted result.
