@@ -1,7 +1,5 @@
 #include "filters/ZemGPUImgCoolFilter.h"
 
-#include "gpuimg/CurveTexels.h"
-
 namespace {
 
 const char* const kCoolFragmentShader = R"(
@@ -49,8 +47,6 @@ const char* const kSecondCurveHex =
     "d7d7d8d9dadadbdcdddddedfdfe0e1e2e2e3e4e4e5e6e6e7e8e8e9eaebebecededeeefeff0f0f1f2f2f3f4f4f5f6f6f7f8f8f9f9"
     "fafbfbfcfdfdfeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
 
-constexpr int kCurveUnit = 3;
-
 // Row 0: red, green and blue curves and the second curve in alpha. Row 1 is
 // never sampled; it holds an opaque grey ramp.
 CurveTexels CoolCurveTexels() {
@@ -65,28 +61,4 @@ CurveTexels CoolCurveTexels() {
 
 }  // namespace
 
-ZemGPUImgCoolFilter::ZemGPUImgCoolFilter() : filterFragmentShaderSource(kCoolFragmentShader), curveTexture(0) {}
-
-ZemGPUImgCoolFilter::~ZemGPUImgCoolFilter() { ZemGPUImgCoolFilter::ReleaseGLResources(); }
-
-void ZemGPUImgCoolFilter::CreateCurveTexture() {
-  if (!curveTexture) curveTexture = CoolCurveTexels().CreateTextureOnUnit(kCurveUnit);
-}
-
-void ZemGPUImgCoolFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  InitProgram(vertexShaderSource, filterFragmentShaderSource);
-  CreateCurveTexture();
-  curveUniformLocation = UniformLocation("curve");
-  BindExtraTexture("curve", curveTexture, kCurveUnit);
-  BindInputTexture(texture, isRGBOrBGR);
-}
-
-void ZemGPUImgCoolFilter::DrawQuad() {
-  ZemGPUImgBaseFilter::DrawQuad();
-  UnbindExtraTexture(kCurveUnit);
-}
-
-void ZemGPUImgCoolFilter::ReleaseGLResources() {
-  ZemGPUImgBaseFilter::ReleaseGLResources();
-  DeleteTextureName(curveTexture);
-}
+ZemGPUImgCoolFilter::ZemGPUImgCoolFilter() : ZemGPUImgToneCurveFilter(kCoolFragmentShader, CoolCurveTexels) {}

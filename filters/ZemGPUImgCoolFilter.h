@@ -2,23 +2,9 @@
 // shared second curve, stretched, with 54.9 % of the unfiltered colour mixed
 // back in.
 #pragma once
-#include <string>
+#include "filters/ZemGPUImgToneCurveFilter.h"
 
-#include "gpuimg/ZemGPUImgBaseFilter.h"
-
-class ZemGPUImgCoolFilter : public ZemGPUImgBaseFilter {
+class ZemGPUImgCoolFilter : public ZemGPUImgToneCurveFilter {
  public:
   ZemGPUImgCoolFilter();
-  ~ZemGPUImgCoolFilter();
-
-  void ReleaseGLResources() override;
-  void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
-  void DrawQuad() override;
-
-  // Builds the 256 x 2 curve texture once; it is left bound on unit 3.
-  void CreateCurveTexture();
-
-  std::string filterFragmentShaderSource;
-  GLint curveUniformLocation = -1;
-  GLuint curveTexture;
 };

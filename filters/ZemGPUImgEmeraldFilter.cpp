@@ -1,7 +1,6 @@
 #include "filters/ZemGPUImgEmeraldFilter.h"
 
 #include "filters/HsvShaderFunctions.h"
-#include "gpuimg/CurveTexels.h"
 
 namespace {
 
@@ -75,8 +74,6 @@ const CurveKnot kSecondMasterKnots[] = {{0, 0},     {7, 7},     {35, 36},   {69,
                                         {147, 158}, {154, 166}, {182, 196}, {193, 207}, {206, 219}, {215, 227},
                                         {230, 239}, {240, 246}, {248, 251}, {255, 255}};
 
-constexpr int kCurveUnit = 3;
-
 CurveTexels EmeraldCurveTexels() {
   CurveTexels texels(2);
   texels.PutHex(0, 0, kRedInputCurveHex);
@@ -90,28 +87,4 @@ CurveTexels EmeraldCurveTexels() {
 }  // namespace
 
 ZemGPUImgEmeraldFilter::ZemGPUImgEmeraldFilter()
-    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kEmeraldFragmentShader), curveTexture(0) {}
-
-ZemGPUImgEmeraldFilter::~ZemGPUImgEmeraldFilter() { ZemGPUImgEmeraldFilter::ReleaseGLResources(); }
-
-void ZemGPUImgEmeraldFilter::CreateCurveTexture() {
-  if (!curveTexture) curveTexture = EmeraldCurveTexels().CreateTextureOnUnit(kCurveUnit);
-}
-
-void ZemGPUImgEmeraldFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  InitProgram(vertexShaderSource, filterFragmentShaderSource);
-  CreateCurveTexture();
-  curveUniformLocation = UniformLocation("curve");
-  BindExtraTexture("curve", curveTexture, kCurveUnit);
-  BindInputTexture(texture, isRGBOrBGR);
-}
-
-void ZemGPUImgEmeraldFilter::DrawQuad() {
-  ZemGPUImgBaseFilter::DrawQuad();
-  UnbindExtraTexture(kCurveUnit);
-}
-
-void ZemGPUImgEmeraldFilter::ReleaseGLResources() {
-  ZemGPUImgBaseFilter::ReleaseGLResources();
-  DeleteTextureName(curveTexture);
-}
+    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kEmeraldFragmentShader, EmeraldCurveTexels) {}

@@ -1,7 +1,6 @@
 #include "filters/ZemGPUImgEvergreenFilter.h"
 
 #include "filters/HsvShaderFunctions.h"
-#include "gpuimg/CurveTexels.h"
 
 namespace {
 
@@ -56,8 +55,6 @@ const char* const kMasterCurveHex =
     "b2b3b4b5b6b7b8b9b9babbbcbebfc0c1c1c2c3c4c5c6c7c8c8c9cacbcdcecfcfd0d1d2d3d4d5d5d6d7d8d9dadbdcdddedfe0e1e1"
     "e2e3e4e5e6e7e7e8eaebecededeeeff0f1f2f2f3f4f5f6f7f8f9fafbfcfcfdfeffffffffffffffffffffffffffffffff";
 
-constexpr int kCurveUnit = 3;
-
 CurveTexels EvergreenCurveTexels() {
   CurveTexels texels(1);
   texels.PutKnots(0, 0, kRedKnots);
@@ -69,28 +66,4 @@ CurveTexels EvergreenCurveTexels() {
 }  // namespace
 
 ZemGPUImgEvergreenFilter::ZemGPUImgEvergreenFilter()
-    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kEvergreenFragmentShader), curveTexture(0) {}
-
-ZemGPUImgEvergreenFilter::~ZemGPUImgEvergreenFilter() { ZemGPUImgEvergreenFilter::ReleaseGLResources(); }
-
-void ZemGPUImgEvergreenFilter::CreateCurveTexture() {
-  if (!curveTexture) curveTexture = EvergreenCurveTexels().CreateTextureOnUnit(kCurveUnit);
-}
-
-void ZemGPUImgEvergreenFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  InitProgram(vertexShaderSource, filterFragmentShaderSource);
-  CreateCurveTexture();
-  curveUniformLocation = UniformLocation("curve");
-  BindExtraTexture("curve", curveTexture, kCurveUnit);
-  BindInputTexture(texture, isRGBOrBGR);
-}
-
-void ZemGPUImgEvergreenFilter::DrawQuad() {
-  ZemGPUImgBaseFilter::DrawQuad();
-  UnbindExtraTexture(kCurveUnit);
-}
-
-void ZemGPUImgEvergreenFilter::ReleaseGLResources() {
-  ZemGPUImgBaseFilter::ReleaseGLResources();
-  DeleteTextureName(curveTexture);
-}
+    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kEvergreenFragmentShader, EvergreenCurveTexels) {}

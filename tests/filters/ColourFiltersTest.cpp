@@ -290,6 +290,16 @@ Image LoadedImage(const std::string& path) {
 // A formula of a filter on the input at pixel (x, y). Where the GPU's
 // rounding may tip the result, the formula also answers for the two extremes
 // of that uncertainty, side -1 and +1 (side 0 is the exact formula).
+// One filter of each kind, made anew for a test.
+struct ColourFilterSet {
+  ZemGPUImgCoolFilter cool;
+  ZemGPUImgHealthyFilter healthy;
+  ZemGPUImgEmeraldFilter emerald;
+  ZemGPUImgEvergreenFilter evergreen;
+  ZemGPUImgNostalgiaFilter nostalgia;
+  ZemGPUImgCrayonFilter crayon;
+};
+
 using Formula = std::function<Rgb(const Image&, int x, int y, int side)>;
 
 // Every channel must lie within tolerance of the range the three sides span;
@@ -321,12 +331,8 @@ void ExpectFollowsFormula(ZemGPUImgBaseFilter& filter, const Image& in, const Fo
 
 // Every entry of every curve texture, read back from GL.
 TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
+  ColourFilterSet f;
   using namespace colourcurves;
-  ZemGPUImgCoolFilter cool;
-  ZemGPUImgHealthyFilter healthy;
-  ZemGPUImgEmeraldFilter emerald;
-  ZemGPUImgEvergreenFilter evergreen;
-  ZemGPUImgNostalgiaFilter nostalgia;
   struct Channel {
     int row, channel;
     const Entries* entries;
@@ -340,14 +346,14 @@ TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
   };
   const Case cases[] = {
       {"cool",
-       &cool,
-       &cool.curveTexture,
+       &f.cool,
+       &f.cool.curveTexture,
        2,
        {{0, 0, &kCoolRed}, {0, 1, &kCoolGreen}, {0, 2, &kCoolBlue}, {0, 3, &kCoolSecond}}},
-      {"healthy", &healthy, &healthy.curveTexture, 1, {{0, 0, &kHealthyFirst}, {0, 1, &kHealthySecond}}},
+      {"healthy", &f.healthy, &f.healthy.curveTexture, 1, {{0, 0, &kHealthyFirst}, {0, 1, &kHealthySecond}}},
       {"emerald",
-       &emerald,
-       &emerald.curveTexture,
+       &f.emerald,
+       &f.emerald.curveTexture,
        2,
        {{0, 0, &kEmeraldRedInput},
         {0, 1, &kEmeraldGreenInput},
@@ -355,13 +361,13 @@ TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
         {1, 0, &kEmeraldFirstMaster},
         {1, 1, &kEmeraldSecondMaster}}},
       {"evergreen",
-       &evergreen,
-       &evergreen.curveTexture,
+       &f.evergreen,
+       &f.evergreen.curveTexture,
        1,
        {{0, 0, &kEvergreenRed}, {0, 1, &kEvergreenBlue}, {0, 2, &kEvergreenMaster}}},
       {"nostalgia curve",
-       &nostalgia,
-       &nostalgia.curveTexture,
+       &f.nostalgia,
+       &f.nostalgia.curveTexture,
        2,
        {{0, 0, &kNostalgiaRedInput},
         {0, 1, &kNostalgiaGreenInput},
@@ -370,8 +376,8 @@ TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
         {1, 1, &kNostalgiaSecondMaster},
         {1, 2, &kNostalgiaLastMaster}}},
       {"nostalgia curve2",
-       &nostalgia,
-       &nostalgia.curve2Texture,
+       &f.nostalgia,
+       &f.nostalgia.curve2Texture,
        1,
        {{0, 0, &kNostalgiaRedTint}, {0, 1, &kNostalgiaGreenTint}, {0, 2, &kNostalgiaBlueTint}}},
   };
@@ -388,28 +394,23 @@ TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
 }
 
 TEST_F(ColourFilters, EachFilterFollowsItsFormula) {
+  ColourFilterSet f;
   const Image ramp = ColourRamp(), gradient = NoisyGradient();
   const Image mask = LoadedImage(std::string(QMZ_RES_FOR_SHADER_DIR) + "/healthy_mask_1.png");
   ASSERT_GT(mask.width, 0);
-  ZemGPUImgCoolFilter cool;
-  ZemGPUImgHealthyFilter healthy;
-  ZemGPUImgEmeraldFilter emerald;
-  ZemGPUImgEvergreenFilter evergreen;
-  ZemGPUImgNostalgiaFilter nostalgia;
-  ZemGPUImgCrayonFilter crayon;
   const struct {
     const char* name;
     ZemGPUImgBaseFilter* filter;
     Formula formula;
     int tolerance;
   } cases[] = {
-      {"cool", &cool, CoolAt, 2},
-      {"healthy", &healthy, [&](const Image& in, int x, int y, int side) { return HealthyAt(in, mask, x, y, side); },
+      {"cool", &f.cool, CoolAt, 2},
+      {"healthy", &f.healthy, [&](const Image& in, int x, int y, int side) { return HealthyAt(in, mask, x, y, side); },
        2},
-      {"emerald", &emerald, EmeraldAt, 2},
-      {"evergreen", &evergreen, EvergreenAt, 2},
-      {"nostalgia", &nostalgia, NostalgiaAt, 2},
-      {"crayon", &crayon, CrayonAt, 2},
+      {"emerald", &f.emerald, EmeraldAt, 2},
+      {"evergreen", &f.evergreen, EvergreenAt, 2},
+      {"nostalgia", &f.nostalgia, NostalgiaAt, 2},
+      {"crayon", &f.crayon, CrayonAt, 2},
   };
   for (const auto& c : cases)
     for (const Image* input : {&ramp, &gradient})
@@ -449,23 +450,18 @@ Bytes DrawInBgrOrder(ZemGPUImgBaseFilter& filter, GLuint input, int width, int h
 // active, the release of every GL object it made and the same pixels after
 // rebuilding them, and red and blue exchanged in the other channel order.
 TEST_F(ColourFilters, LeaveNoTextureBoundReleaseEverythingAndSwapChannelsOnRequest) {
-  ZemGPUImgCoolFilter cool;
-  ZemGPUImgHealthyFilter healthy;
-  ZemGPUImgEmeraldFilter emerald;
-  ZemGPUImgEvergreenFilter evergreen;
-  ZemGPUImgNostalgiaFilter nostalgia;
-  ZemGPUImgCrayonFilter crayon;
+  ColourFilterSet f;
   const struct {
     const char* name;
     ZemGPUImgBaseFilter* filter;
     std::vector<const GLuint*> textures;
   } cases[] = {
-      {"cool", &cool, {&cool.curveTexture}},
-      {"healthy", &healthy, {&healthy.curveTexture, &healthy.maskTexture}},
-      {"emerald", &emerald, {&emerald.curveTexture}},
-      {"evergreen", &evergreen, {&evergreen.curveTexture}},
-      {"nostalgia", &nostalgia, {&nostalgia.curveTexture, &nostalgia.curve2Texture}},
-      {"crayon", &crayon, {}},
+      {"cool", &f.cool, {&f.cool.curveTexture}},
+      {"healthy", &f.healthy, {&f.healthy.curveTexture, &f.healthy.maskTexture}},
+      {"emerald", &f.emerald, {&f.emerald.curveTexture}},
+      {"evergreen", &f.evergreen, {&f.evergreen.curveTexture}},
+      {"nostalgia", &f.nostalgia, {&f.nostalgia.curveTexture, &f.nostalgia.curve2Texture}},
+      {"crayon", &f.crayon, {}},
   };
   const Image in = NoisyGradient();
   const GLuint input = UploadRgb(in.rgb, in.width, in.height);
@@ -495,11 +491,7 @@ TEST_F(ColourFilters, LeaveNoTextureBoundReleaseEverythingAndSwapChannelsOnReque
 
 // Values the filters are known by, on flat frames.
 TEST_F(ColourFilters, FlatFramesGiveTheKnownColours) {
-  ZemGPUImgCoolFilter cool;
-  ZemGPUImgEmeraldFilter emerald;
-  ZemGPUImgEvergreenFilter evergreen;
-  ZemGPUImgNostalgiaFilter nostalgia;
-  ZemGPUImgCrayonFilter crayon;
+  ColourFilterSet f;
   const struct {
     const char* name;
     ZemGPUImgBaseFilter* filter;
@@ -507,13 +499,13 @@ TEST_F(ColourFilters, FlatFramesGiveTheKnownColours) {
     std::vector<int> out;
     int tolerance;
   } cases[] = {
-      {"cool black", &cool, {0, 0, 0}, {0, 0, 0}, 0},
-      {"cool white", &cool, {255, 255, 255}, {255, 255, 255}, 0},
-      {"emerald mid grey", &emerald, {128, 128, 128}, {158, 158, 158}, 1},
-      {"evergreen mid grey", &evergreen, {128, 128, 128}, {148, 151, 148}, 1},
-      {"nostalgia black", &nostalgia, {0, 0, 0}, {51, 51, 51}, 0},
-      {"nostalgia white", &nostalgia, {255, 255, 255}, {238, 241, 236}, 1},
-      {"crayon flat colour", &crayon, {200, 120, 60}, {255, 255, 255}, 1},
+      {"cool black", &f.cool, {0, 0, 0}, {0, 0, 0}, 0},
+      {"cool white", &f.cool, {255, 255, 255}, {255, 255, 255}, 0},
+      {"emerald mid grey", &f.emerald, {128, 128, 128}, {158, 158, 158}, 1},
+      {"evergreen mid grey", &f.evergreen, {128, 128, 128}, {148, 151, 148}, 1},
+      {"nostalgia black", &f.nostalgia, {0, 0, 0}, {51, 51, 51}, 0},
+      {"nostalgia white", &f.nostalgia, {255, 255, 255}, {238, 241, 236}, 1},
+      {"crayon flat colour", &f.crayon, {200, 120, 60}, {255, 255, 255}, 1},
   };
   constexpr int kFlat = 8;
   for (const auto& c : cases) {
