@@ -55,10 +55,9 @@ void ZemGPUImgCrayonFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   InitProgram(vertexShaderSource, filterFragmentShaderSource);
   singleStepOffsetUniformLocation = UniformLocation("singleStepOffset");
   strengthUniformLocation = UniformLocation("strength");
-  GLint viewport[4] = {0, 0, 1, 1};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glUniform2f(singleStepOffsetUniformLocation, 2.0f / static_cast<float>(viewport[2]),
-              2.0f / static_cast<float>(viewport[3]));
+  float texelWidth = 0.0f, texelHeight = 0.0f;
+  ViewportTexelSize(texelWidth, texelHeight);
+  glUniform2f(singleStepOffsetUniformLocation, 2.0f * texelWidth, 2.0f * texelHeight);
   glUniform1f(strengthUniformLocation, strength);
   BindInputTexture(texture, isRGBOrBGR);
 }

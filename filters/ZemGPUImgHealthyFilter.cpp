@@ -149,9 +149,7 @@ void ZemGPUImgHealthyFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   CreateCurveAndMaskTextures();
   curveUniformLocation = UniformLocation("curve");
   maskUniformLocation = UniformLocation("mask");
-  texelWidthOffsetUniformLocation = UniformLocation("texelWidthOffset");
-  texelHeightOffsetUniformLocation = UniformLocation("texelHeightOffset");
-  SetTexelOffsetUniforms();
+  SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
   if (curveTexture) BindExtraTexture("curve", curveTexture, kCurveUnit);
   if (maskTexture) BindExtraTexture("mask", maskTexture, kMaskUnit);
   BindInputTexture(texture, isRGBOrBGR);

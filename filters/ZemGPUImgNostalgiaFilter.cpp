@@ -131,10 +131,8 @@ void ZemGPUImgNostalgiaFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) 
   CreateCurveTextures();
   curveUniformLocation = UniformLocation("curve");
   curve2UniformLocation = UniformLocation("curve2");
-  texelWidthOffsetUniformLocation = UniformLocation("texelWidthOffset");
-  texelHeightOffsetUniformLocation = UniformLocation("texelHeightOffset");
+  SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
   blurSizeUniformLocation = UniformLocation("blurSize");
-  SetTexelOffsetUniforms();
   glUniform1f(blurSizeUniformLocation, blurSize);
   BindExtraTexture("curve", curveTexture, kCurveUnit);
   BindExtraTexture("curve2", curve2Texture, kCurve2Unit);
