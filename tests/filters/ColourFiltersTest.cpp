@@ -427,23 +427,6 @@ GLint BoundOnUnit(int unit) {
   return bound;
 }
 
-// A direct draw with the channel order the stage never asks for.
-Bytes DrawInBgrOrder(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height) {
-  GPUImgFrameBuffer target;
-  EXPECT_TRUE(target.Prepare(width, height));
-  glViewport(0, 0, width, height);
-  filter.SetShaderParams(input, false);
-  filter.DrawQuadWith(filter.quadVertices, filter.quadTexCoords);
-  const Bytes drawn = ReadFramebufferRgba(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  for (GLenum unit : {GL_TEXTURE3, GL_TEXTURE4}) {
-    glActiveTexture(unit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
-  glActiveTexture(GL_TEXTURE0);
-  return drawn;
-}
-
 }  // namespace
 
 // What every colour filter shares: units 3 and 4 left empty with unit 0
@@ -480,7 +463,7 @@ TEST_F(ColourFilters, LeaveNoTextureBoundReleaseEverythingAndSwapChannelsOnReque
     EXPECT_EQ(RenderFilterRgba(*c.filter, input, in.width, in.height), first) << c.name;
     for (const GLuint* texture : c.textures) EXPECT_NE(*texture, 0u) << c.name;
 
-    const Bytes swapped = DrawInBgrOrder(*c.filter, input, in.width, in.height);
+    const Bytes swapped = DrawAfterSetShaderParams(*c.filter, input, in.width, in.height, false);
     for (size_t i = 0; i < first.size(); i += 4) {
       ASSERT_EQ(swapped[i], first[i + 2]) << c.name << " pixel " << i / 4;
       ASSERT_EQ(swapped[i + 2], first[i]) << c.name << " pixel " << i / 4;
