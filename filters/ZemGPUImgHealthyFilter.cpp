@@ -113,8 +113,9 @@ CurveTexels HealthyCurveTexels() {
   return texels;
 }
 
-// The mask as RGB rows: an RGBA file loses its alpha, which the shader's
-// multiply would not use, instead of being read as RGB triples.
+// The mask goes up as RGB: an RGBA file loses its alpha (so the result stays
+// opaque, as with an RGB file) instead of having its bytes read as RGB
+// triples, which would shear the mask.
 void UploadMask(ZemImgUtil::Mat* image, GLuint* texture) {
   if (image->channels == 4) {
     ZemImgUtil::Mat rgb;
