@@ -90,25 +90,20 @@ TEST_F(ColourFilterSelection, EveryNameSelectsItsFilterOnBothRoads) {
 
 // A frame through the image road with a colour filter is that filter, on its
 // own, applied to the beauty result; types without a filter, whatever was
-// selected before, give the beauty result itself.
+// selected before, give the beauty result itself. (The globals serve as the
+// filters on their own: under ThreadSanitizer a process can compile only so
+// many shaders.)
 TEST_F(ColourFilterSelection, FrameIsTheSelectedFilterAppliedToTheBeautyResult) {
   const Bytes rgb = TestFrame();
   g_colorFilterType = 0;
   const Bytes plain = RenderFrame(rgb);
   EXPECT_EQ(plain, RgbaToRgbBytes(ReadTextureRgba(BeautyTexture(), kWidth, kHeight)));
 
-  ZemGPUImgCoolFilter cool;
-  ZemGPUImgHealthyFilter healthy;
-  ZemGPUImgEmeraldFilter emerald;
-  ZemGPUImgNostalgiaFilter nostalgia;
-  ZemGPUImgCrayonFilter crayon;
-  ZemGPUImgEvergreenFilter evergreen;
-  ZemGPUImgBaseFilter* alone[] = {nullptr, &cool, &healthy, &emerald, &nostalgia, &crayon, &evergreen};
   for (const Selection& s : Selections()) {
     QMZARSDKChangeFilter(s.id);
     const Bytes filtered = RenderFrame(rgb);
     EXPECT_GT(MaxAbsDifference(filtered, plain), 8) << s.id;
-    const Bytes expected = RgbaToRgbBytes(RenderFilterRgba(*alone[s.type], BeautyTexture(), kWidth, kHeight));
+    const Bytes expected = RgbaToRgbBytes(RenderFilterRgba(*s.global, BeautyTexture(), kWidth, kHeight));
     EXPECT_EQ(filtered, expected) << s.id;
   }
 
@@ -124,8 +119,13 @@ TEST_F(ColourFilterSelection, FrameIsTheSelectedFilterAppliedToTheBeautyResult) 
 }
 
 // The release reaches every colour filter's program and textures; the next
-// frame rebuilds them with the same pixels.
+// frames rebuild them with the same pixels. The skin beauty is off and there
+// is one release for all six: under ThreadSanitizer a process can compile only
+// so many shaders (Mesa's compiler then overflows the tool's lock table).
 TEST_F(ColourFilterSelection, ReleaseThenRebuildGivesTheSamePixels) {
+  QMZARSDKSetSkinSmoothParam(0);
+  QMZARSDKSetWhiteSkinParam(0);
+  QMZARSDKSetRedFaceParam(0);
   const Bytes rgb = TestFrame();
   const std::vector<std::vector<const GLuint*>> extraTextures = {
       {&g_coolFilter.curveTexture},
@@ -134,14 +134,20 @@ TEST_F(ColourFilterSelection, ReleaseThenRebuildGivesTheSamePixels) {
       {&g_nostalgiaFilter.curveTexture, &g_nostalgiaFilter.curve2Texture},
       {},
       {&g_evergreenFilter.curveTexture}};
+  std::vector<Bytes> before;
   for (const Selection& s : Selections()) {
     QMZARSDKChangeFilter(s.id);
-    const Bytes before = RenderFrame(rgb);
-    QMZARSDKReleaseAllOpenglResources();
+    before.push_back(RenderFrame(rgb));
+  }
+  QMZARSDKReleaseAllOpenglResources();
+  for (const Selection& s : Selections()) {
     EXPECT_EQ(s.global->program, 0u) << s.id;
     EXPECT_EQ(s.global->frameBuffer.colorTexture, 0u) << s.id;
     for (const GLuint* texture : extraTextures[s.type - 1]) EXPECT_EQ(*texture, 0u) << s.id;
-    EXPECT_EQ(RenderFrame(rgb), before) << s.id;
+  }
+  for (const Selection& s : Selections()) {
+    QMZARSDKChangeFilter(s.id);
+    EXPECT_EQ(RenderFrame(rgb), before[s.type - 1]) << s.id;
     for (const GLuint* texture : extraTextures[s.type - 1]) EXPECT_NE(*texture, 0u) << s.id;
   }
 }
