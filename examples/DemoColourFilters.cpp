@@ -29,14 +29,11 @@ RgbImage Halved(const RgbImage& image) {
   return half;
 }
 
-std::string SheetPathBeside(const std::string& outputPath) {
-  const size_t slash = outputPath.find_last_of('/');
-  return (slash == std::string::npos ? std::string() : outputPath.substr(0, slash + 1)) + "demo_colour_filters.png";
-}
-
 }  // namespace
 
 bool WriteColourFilterSheet(const RgbImage& photo, const std::string& outputPath) {
+  // The colours only: no sticker over the face.
+  QMZARSDKSetShowStickerPapers(false);
   std::vector<RgbImage> results;
   for (const char* id : kColourFilterIds) {
     QMZARSDKChangeFilter(id);
@@ -45,13 +42,14 @@ bool WriteColourFilterSheet(const RgbImage& photo, const std::string& outputPath
     results.push_back(Halved(output));
   }
   QMZARSDKChangeFilter("filter_none");
+  QMZARSDKSetShowStickerPapers(true);
   if (results.size() != std::size(kColourFilterIds)) {
     std::fprintf(stderr, "demo: the colour filters did not render\n");
     return false;
   }
   std::vector<const RgbImage*> row;
   for (const RgbImage& result : results) row.push_back(&result);
-  const std::string path = SheetPathBeside(outputPath);
+  const std::string path = SiblingPath(outputPath, "demo_colour_filters.png");
   if (!WritePng(path.c_str(), SideBySide(row, 4))) {
     std::fprintf(stderr, "demo: cannot write %s\n", path.c_str());
     return false;

@@ -7,5 +7,6 @@
 // Renders the photo with no colour filter and then through each of the six,
 // halves each result and writes them left to right (none, cool, healthy,
 // emerald, nostalgia, crayon, evergreen) as "demo_colour_filters.png" beside
-// outputPath. Selects no colour filter again afterwards.
+// outputPath, without stickers. Selects no colour filter again and shows
+// stickers again afterwards.
 bool WriteColourFilterSheet(const RgbImage& photo, const std::string& outputPath);

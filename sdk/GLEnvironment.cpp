@@ -54,6 +54,7 @@ void ReleaseAllGLResources() {
   g_glImgBeautifyFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
   g_healthyFilter.ReleaseGLResources();
+  g_stickerPaperFilter.ReleaseGLResources();
   g_bilateralFilter.ReleaseGLResources();
   g_3x3TemplateFilter.ReleaseGLResources();
   g_3x3SharpenFilter.ReleaseGLResources();

@@ -34,6 +34,9 @@
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 #include "gpuimg/ZemGPUImgFlipFilter.h"
 #include "platform/OffscreenGL.h"
+#include "stickers/StickerPackage.h"
+#include "stickers/StickerTextureCache.h"
+#include "stickers/ZemGPUImgStickerPaperFilter.h"
 
 // Frame road.
 extern std::atomic<bool> g_bSDKRunning;
@@ -63,6 +66,7 @@ extern ZemGPUImgEmeraldFilter g_emeraldFilter;      // colour filter 3
 extern ZemGPUImgNostalgiaFilter g_nostalgiaFilter;  // colour filter 4
 extern ZemGPUImgCrayonFilter g_crayonFilter;        // colour filter 5
 extern ZemGPUImgEvergreenFilter g_evergreenFilter;  // colour filter 6
+extern ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
 // Built and released, never rendered.
 extern ZemGLImgBeautifyFilter g_glImgBeautifyFilter;
 extern ZemGPUImgLightingFilter g_lightingFilter;
@@ -135,5 +139,13 @@ extern DetectionThreadGuard g_detectionThreadGuard;
 extern std::string g_stickerPapersDirectory;
 extern std::string g_stickerPaperName;
 extern std::mutex g_stickerPaperNameMutex;
-extern std::atomic<bool> g_bStickerPaperChanged;
+extern const std::string g_stickerConfigFileName;
+extern Json::Value g_stickerConfig;
+extern StickerFrameIndexTable g_stickerFrameIndex;
+extern StickerFramePathTable g_stickerFramePaths;
+extern StickerKeypointTable g_stickerKeypointIndices;
 extern std::atomic<bool> g_bStickerLoadingEnabled;
+extern std::atomic<bool> g_bStickerPaperChanged;
+extern std::mutex g_stickerRenderMutex;  // only try-locked by the sticker pass
+extern int32_t g_stickerPassCounter;
+extern StickerTextureCache g_stickerTextureCache;
