@@ -57,6 +57,7 @@ void ReleaseAllGLResources() {
   g_inputFlipFilter.ReleaseGLResources();
   g_glImgBeautifyFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_healthyFilter.ReleaseGLResources();
   g_stickerPaperFilter.ReleaseGLResources();
   g_bilateralFilter.ReleaseGLResources();
   g_3x3TemplateFilter.ReleaseGLResources();
@@ -69,6 +70,11 @@ void ReleaseAllGLResources() {
   g_5x5GaussFilter.ReleaseGLResources();
   g_whiteBalanceFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
+  g_coolFilter.ReleaseGLResources();
+  g_emeraldFilter.ReleaseGLResources();
+  g_nostalgiaFilter.ReleaseGLResources();
+  g_crayonFilter.ReleaseGLResources();
+  g_evergreenFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }
 
