@@ -64,7 +64,9 @@ const char* ZemGPUImgLookupBaseFilter::StageShader() { return kLookupStageShader
 
 void ZemGPUImgLookupBaseFilter::SetStageInputs(GLuint stageProgram, int tableUnit) {
   LoadLookupTexture();
-  glUniform1f(glGetUniformLocation(stageProgram, "blendFactor"), blendFactor);
+  // Without its image the table reads as black: the stage lets the frame
+  // through unchanged until a later load succeeds.
+  glUniform1f(glGetUniformLocation(stageProgram, "blendFactor"), lookupTexture ? blendFactor : 0.0f);
   BindExtraTexture(stageProgram, "inputImageTexture2", lookupTexture, tableUnit);
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gpuimg/GLHostState.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/LogPrintf.h"
 #include "gpuimg/SharedPrograms.h"
@@ -183,10 +184,28 @@ void ZemGPUImgBaseFilter::BindInputTexture(GLuint texture, bool isRGBOrBGR) {
 void ZemGPUImgBaseFilter::SetTexelOffsetUniforms() { SetTexelOffsetUniforms(program); }
 
 void ZemGPUImgBaseFilter::SetTexelOffsetUniforms(GLuint ownProgram) {
+  UploadTexelOffsets(glGetUniformLocation(ownProgram, "texelWidthOffset"),
+                     glGetUniformLocation(ownProgram, "texelHeightOffset"));
+}
+
+void ZemGPUImgBaseFilter::SetTexelOffsetUniforms(GLint& widthLocation, GLint& heightLocation) {
+  widthLocation = UniformLocation("texelWidthOffset");
+  heightLocation = UniformLocation("texelHeightOffset");
+  UploadTexelOffsets(widthLocation, heightLocation);
+}
+
+void ZemGPUImgBaseFilter::UploadTexelOffsets(GLint widthLocation, GLint heightLocation) {
+  float texelWidth = 0.0f, texelHeight = 0.0f;
+  ViewportTexelSize(texelWidth, texelHeight);
+  glUniform1f(widthLocation, texelWidth);
+  glUniform1f(heightLocation, texelHeight);
+}
+
+void ZemGPUImgBaseFilter::ViewportTexelSize(float& texelWidth, float& texelHeight) {
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  glUniform1f(glGetUniformLocation(ownProgram, "texelWidthOffset"), 1.0f / static_cast<float>(viewport[2]));
-  glUniform1f(glGetUniformLocation(ownProgram, "texelHeightOffset"), 1.0f / static_cast<float>(viewport[3]));
+  texelWidth = 1.0f / static_cast<float>(viewport[2]);
+  texelHeight = 1.0f / static_cast<float>(viewport[3]);
 }
 
 void ZemGPUImgBaseFilter::BindExtraTexture(const char* samplerName, GLuint texture, int unit) {
@@ -217,6 +236,9 @@ void ZemGPUImgBaseFilter::DrawQuadWith(const float* vertices, const float* texCo
 
 void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint texCoordLocation,
                                                  const float* vertices, const float* texCoords) {
+  // The arrays live in the caller's memory: a host's buffer bindings must not
+  // redirect them, and no array may stay enabled once that memory is gone.
+  ScopedClientVertexArrays clientArrays;
   // A program that failed to build has no locations; GL would reject index
   // -1 anyway, so skip the arrays and let the draw do nothing useful.
   if (positionLocation < 0) ClearInsteadOfEmptyDraw();
@@ -229,6 +251,8 @@ void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint t
     glEnableVertexAttribArray(texCoordLocation);
   }
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
+  if (positionLocation >= 0) glDisableVertexAttribArray(positionLocation);
+  if (texCoordLocation >= 0) glDisableVertexAttribArray(texCoordLocation);
 }
 
 void ZemGPUImgBaseFilter::ClearInsteadOfEmptyDraw() {

@@ -32,7 +32,9 @@ class ZemGPUImgBaseFilter {
   static GLuint CreateProgram(const char* vertexSource, const char* fragmentSource);
   static GLuint CompileShader(GLenum type, const char* source);
   // Draws the quad's six indices with caller-given vertices (4 x xyz) and
-  // texture coordinates (4 x st); the program must be current.
+  // texture coordinates (4 x st); the program must be current. Host buffer
+  // and vertex-array bindings are kept out of the draw and left as found;
+  // the attribute arrays are disabled again after it.
   void DrawQuadWith(const float* vertices, const float* texCoords);
   void DrawQuadFlipped(bool vertical, bool horizontal);
 
@@ -69,6 +71,10 @@ class ZemGPUImgBaseFilter {
   // The same for a program of the filter's own other than `program`, which
   // must be the current one.
   static void SetTexelOffsetUniforms(GLuint ownProgram);
+  // The same for `program`, also keeping the two locations it looked up.
+  void SetTexelOffsetUniforms(GLint& widthLocation, GLint& heightLocation);
+  // One over the current viewport's width and height.
+  static void ViewportTexelSize(float& texelWidth, float& texelHeight);
   // Binds texture to unit and points the program's sampler uniform at it.
   void BindExtraTexture(const char* samplerName, GLuint texture, int unit);
   // The same for a program other than `program`, which must be current.
@@ -85,6 +91,7 @@ class ZemGPUImgBaseFilter {
   void ClearInsteadOfEmptyDraw();
 
  private:
+  static void UploadTexelOffsets(GLint widthLocation, GLint heightLocation);
   // RenderToTexture left the clear to a draw that covers the target.
   bool clearLeftToDraw_ = false;
 };

@@ -40,19 +40,41 @@ int CreateOffscreenGLWindow(int width, int height) {
   return 0;
 }
 
-void EnsureWindowCoversFrame(int width, int height) {
-  if (g_bGLEnvironmentCreated) qmzplat::EnsureWindowCovers(g_hOffscreenWindow, g_hGLContext, width, height);
+bool EnsureWindowCoversFrame(int width, int height) {
+  if (!g_bGLEnvironmentCreated || !qmzplat::IsCurrent(g_hGLContext)) return true;
+  return qmzplat::EnsureWindowCovers(g_hOffscreenWindow, g_hGLContext, width, height);
 }
 
 void ReleaseAllGLResources() {
+  // The last result is a render target's texture, deleted here: re-targeting
+  // it would bind a dead name (GL makes an empty texture of it) and draw black.
+  ForgetLastResult();
   DeleteTextureName(g_inputImageTexture);
   g_detectionFrameBuffer.Release();
   g_targetFrameBuffer.Release();
   g_displayFilter.ReleaseGLResources();
   g_verticalFlipFilter.ReleaseGLResources();
   g_inputFlipFilter.ReleaseGLResources();
+  g_glImgBeautifyFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_healthyFilter.ReleaseGLResources();
+  g_stickerPaperFilter.ReleaseGLResources();
+  g_bilateralFilter.ReleaseGLResources();
+  g_3x3TemplateFilter.ReleaseGLResources();
+  g_3x3SharpenFilter.ReleaseGLResources();
+  g_3x3BoxFilter.ReleaseGLResources();
+  g_3x3GaussFilter.ReleaseGLResources();
+  g_5x5TemplateFilter.ReleaseGLResources();
+  g_5x5SharpenFilter.ReleaseGLResources();
+  g_5x5BoxFilter.ReleaseGLResources();
+  g_5x5GaussFilter.ReleaseGLResources();
+  g_whiteBalanceFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
+  g_coolFilter.ReleaseGLResources();
+  g_emeraldFilter.ReleaseGLResources();
+  g_nostalgiaFilter.ReleaseGLResources();
+  g_crayonFilter.ReleaseGLResources();
+  g_evergreenFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }
 
@@ -83,6 +105,10 @@ bool QMZARSDKReleaseAllOpenglResources() {
 
 bool QMZARSDKInitialization(const char*, const char*, const char*) {
   if (g_bInitialized) return true;
+  // Frames rendered before now may have started a worker, which could be
+  // inside Track on the models being replaced: it is ended first, and the
+  // next frame starts a new one.
+  StopDetectionThread();
   g_faceTracker.LoadModels(g_rootDirectory);
   g_bStickerLoadingEnabled = true;
   g_bInitialized = true;

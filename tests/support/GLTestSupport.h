@@ -37,6 +37,12 @@ GLuint UploadRgba(const Bytes& rgba, int width, int height);
 // and reads the result back as packed RGBA.
 Bytes RenderFilterRgba(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height);
 
+// Draws input into a target of its own of width x height straight after
+// filter.SetShaderParams(input, isRGBOrBGR), as a host drawing with the
+// filter would, and reads it back as packed RGBA. Units 3 and 4 are left
+// empty and unit 0 active.
+Bytes DrawAfterSetShaderParams(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height, bool isRGBOrBGR);
+
 // Reads a texture's level 0 back as packed RGBA rows (GL row 0 first),
 // through a framebuffer of its own.
 Bytes ReadTextureRgba(GLuint texture, int width, int height);
@@ -52,6 +58,39 @@ Bytes RgbaToRgbBytes(const Bytes& rgba);
 
 // Largest absolute difference between two byte images of equal size.
 int MaxAbsDifference(const Bytes& a, const Bytes& b);
+
+// What a host may leave bound in a context it shares with the library: a
+// vertex array, and buffer objects on the four targets that redirect client
+// pointers. 0 = nothing bound.
+struct BufferBindings {
+  GLint vertexArray = 0, arrayBuffer = 0, elementBuffer = 0, packBuffer = 0, unpackBuffer = 0;
+  bool operator==(const BufferBindings& o) const {
+    return vertexArray == o.vertexArray && arrayBuffer == o.arrayBuffer && elementBuffer == o.elementBuffer &&
+           packBuffer == o.packBuffer && unpackBuffer == o.unpackBuffer;
+  }
+};
+BufferBindings CurrentBufferBindings();
+// Binds the vertex array first, so that the element buffer goes into it.
+void BindBuffers(const BufferBindings& bindings);
+
+// A host's own vertex array and one buffer per target, each buffer 1 MiB of
+// 0x5A, so that a read or write through it lands in the wrong place quietly.
+class HostBufferObjects {
+ public:
+  HostBufferObjects();
+  ~HostBufferObjects();
+  HostBufferObjects(const HostBufferObjects&) = delete;
+  HostBufferObjects& operator=(const HostBufferObjects&) = delete;
+  // The objects' names, each kept only where its flag is set.
+  BufferBindings Select(bool vertexArray, bool arrayBuffer, bool elementBuffer, bool packBuffer,
+                        bool unpackBuffer) const;
+
+ private:
+  BufferBindings names_;
+};
+
+// Number of vertex attribute arrays enabled in the bound vertex array.
+int EnabledVertexAttribArrays();
 
 // Runs body with standard output captured and returns what it printed.
 template <typename Body>
