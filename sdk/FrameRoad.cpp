@@ -7,6 +7,7 @@
 
 #include "facetrack/FaceDetection.h"
 #include "gpuimg/GLHostState.h"
+#include "gpuimg/GLTexture.h"
 #include "gpuimg/ZemImgUtil.h"
 #include "sdk/GLEnvironment.h"
 #include "sdk/Performance.h"
@@ -102,9 +103,14 @@ int RenderStages(GLuint texture, int width, int height) {
   return result;
 }
 
-}  // namespace
+unsigned char* FrameRows(int width, int height) {
+  g_frameRowsRgba.resize(static_cast<size_t>(width) * height * 4);
+  return g_frameRowsRgba.data();
+}
 
-int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
+// The image road up to the result; the window receives the result only when
+// asked (a read-back takes the result from its own target instead).
+int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
   if (!g_bSDKRunning) return 0;
   const int width = image.cols;
   const int height = image.rows;
@@ -118,28 +124,67 @@ int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
   PrintStageTimeSince(perf::kUpload, start);
 
   glViewport(0, 0, width, height);
-  ClearBoundFramebuffer();
+  if (drawIntoWindow) ClearBoundFramebuffer();
   const int result = RenderStages(g_inputImageTexture, width, height);
 
   start = GetSecondsNow();
-  DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
+  if (drawIntoWindow) DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
   PrintStageTimeSince(perf::kDisplay, start);
   return result;
 }
+
+// Reads the result texture as 4-byte rows, row 0 (the bottom row) first,
+// through a framebuffer of its own; false when it cannot be read so.
+bool ReadResultRows(GLuint texture, int width, int height, unsigned char* rows) {
+  if (texture == 0) return false;
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) ReadPixelsToClient(width, height, GL_RGBA, rows);
+  UnbindFramebuffer();
+  glDeleteFramebuffers(1, &framebuffer);
+  return complete;
+}
+
+// The result as packed RGB rows, the same bytes a display draw into the
+// window and a read-back of it give: the bottom row first, or, for
+// imageOrder, in the frame's own row order with red and blue exchanged.
+// Returns false when there was no result to read (a frame that did not
+// render) and the window was read as it stands, bottom row first.
+bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool imageOrder) {
+  unsigned char* rows = FrameRows(width, height);
+  if (ReadResultRows(static_cast<GLuint>(texture), width, height, rows)) {
+    ZemImgUtil::RgbaToRgbRows(rows, out, width, height, imageOrder, imageOrder);
+    return true;
+  }
+  if (texture != 0) {
+    ClearBoundFramebuffer();
+    DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(texture));
+  }
+  ReadBackRgb(out, width, height);
+  return false;
+}
+
+}  // namespace
+
+int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) { return RenderImageRoad(image, true); }
 
 int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
   if (!ImageFrameFits(image.cols, image.rows)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, image.cols, image.rows);
-  const int texture = RenderImageInGLOffScreenBuf(image);
+  const int texture = RenderImageRoad(image, false);
 
   const float start = GetSecondsNow();
   if (result.rows == 0 || result.cols == 0 || result.rows != image.rows || result.cols != image.cols ||
       result.type != 2)
     result.Create(image.rows, image.cols, 2);
-  ReadBackRgb(result.data, image.cols, image.rows);
-  result.FlipRows();
-  result.SwapRB();
+  if (!ReadBackResult(texture, image.cols, image.rows, result.data, true)) {
+    result.FlipRows();
+    result.SwapRB();
+  }
   PrintStageTimeSince(perf::kReadBack, start);
   return texture;
 }
@@ -157,10 +202,10 @@ int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigne
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
   ZemImgUtil::Mat frame(height, width, 2, rgb);
-  const int texture = RenderImageInGLOffScreenBuf(frame);
+  const int texture = RenderImageRoad(frame, false);
 
   const float start = GetSecondsNow();
-  ReadBackRgb(outRgb, width, height);
+  ReadBackResult(texture, width, height, outRgb, false);
   PrintStageTimeSince(perf::kReadBack, start);
   return texture;
 }
