@@ -91,9 +91,12 @@ bool TextureFrameFits(int width, int height) {
 }
 
 // Stage A, detection hand-over and stage B on one texture; returns the result.
-int RenderStages(GLuint texture, int width, int height) {
+int RenderStages(GLuint texture, int width, int height, bool turned) {
   int stageA = 0;
-  RenderBeautyAndColorStage(texture, &stageA, width, height);
+  if (turned)
+    RenderBeautyAndColorStageOfTurnedFrame(texture, &stageA, width, height);
+  else
+    RenderBeautyAndColorStage(texture, &stageA, width, height);
   CollectFaceDetection();
   int result = 0;
   RenderFaceShapeAndStickerStage(static_cast<GLuint>(stageA), &result, width, height);
@@ -108,6 +111,18 @@ unsigned char* FrameRows(int width, int height) {
   return g_frameRowsRgba.data();
 }
 
+// The frame goes up as 4-byte rows in reverse order, turned as stage A's flip
+// pass would turn it and in the layout of the render targets: Mesa keeps RGB
+// textures as 4-byte texels and converts an RGB upload pixel by pixel. The
+// texture repeats like the flip pass's target, so the first passes read the
+// same texels at its borders.
+void UploadTurnedFrame(const ZemImgUtil::Mat& image) {
+  if (image.rows == 0 || image.cols == 0) return;
+  unsigned char* rows = FrameRows(image.cols, image.rows);
+  ZemImgUtil::RgbToRgbaRows(image.data, rows, image.cols, image.rows, true);
+  UploadTexture(GL_RGBA, GL_REPEAT, rows, image.cols, image.rows, &g_inputImageTexture);
+}
+
 // The image road up to the result; the window receives the result only when
 // asked (a read-back takes the result from its own target instead).
 int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
@@ -120,12 +135,12 @@ int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
   DispatchFaceDetection(&image, 1.0f);
 
   float start = GetSecondsNow();
-  ZemImgUtil::MatToTexture(&image, &g_inputImageTexture);
+  UploadTurnedFrame(image);
   PrintStageTimeSince(perf::kUpload, start);
 
   glViewport(0, 0, width, height);
   if (drawIntoWindow) ClearBoundFramebuffer();
-  const int result = RenderStages(g_inputImageTexture, width, height);
+  const int result = RenderStages(g_inputImageTexture, width, height, true);
 
   start = GetSecondsNow();
   if (drawIntoWindow) DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
@@ -256,7 +271,7 @@ int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture)
   DispatchFaceDetection(&rgb, copy.scale);
   glViewport(0, 0, width, height);
   ClearBoundFramebuffer();
-  const int result = RenderStages(source, width, height);
+  const int result = RenderStages(source, width, height, false);
   *outTexture = result;
   PrintStageTimeSince(perf::kDisplay, start);
   return result;

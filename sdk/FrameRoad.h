@@ -23,4 +23,8 @@ void ForgetLastResult();
 // and store in *output the texture the next step reads. Both leave the
 // viewport as they found it and no framebuffer bound.
 void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height);
+// Stage A on a frame uploaded already turned (its rows in reverse order), as
+// the flip pass would have turned it: the same image and texture hand-over,
+// without the flip pass wherever a later pass of the stage runs.
+void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height);
 void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int height);
