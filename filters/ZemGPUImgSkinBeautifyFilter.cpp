@@ -130,6 +130,7 @@ void ZemGPUImgSkinBeautifyFilter::ReleaseGLResources() {
   }
   if (chainedFramebuffer) glDeleteFramebuffers(1, &chainedFramebuffer);
   chainedFramebuffer = 0;
+  smoothedSampler.Release();
 }
 
 void ZemGPUImgSkinBeautifyFilter::SetBlendStageInputs(GLuint stageProgram) {
@@ -173,8 +174,11 @@ int ZemGPUImgSkinBeautifyFilter::RenderToTexture(GLuint input, int* outTexture, 
 GLuint ZemGPUImgSkinBeautifyFilter::RenderStagesApart(GLuint input, int stages, int width, int height) {
   GLuint current = input;
   int pass = 0;
-  if (stages & kBlendStage)
+  if (stages & kBlendStage) {
+    smoothedSampler.Bind(kSmoothedUnit, smoothedTexture, width, height);
     current = static_cast<GLuint>(ZemGPUImgBaseFilter::RenderToTexture(input, &pass, width, height));
+    smoothedSampler.Unbind();
+  }
   if (stages & kWhiteningStage)
     current = static_cast<GLuint>(lightingFilter.RenderToTexture(current, &pass, width, height));
   if (stages & kRuddyStage)
@@ -290,12 +294,14 @@ void ZemGPUImgSkinBeautifyFilter::DrawChained(GLuint chained, GLuint input, int 
   if (stages & kBlendStage) SetBlendStageInputs(chained);
   if (stages & kWhiteningStage) lightingFilter.SetStageInputs(chained, kChainedCurveUnit);
   if (stages & kRuddyStage) fairytaleFilter.SetStageInputs(chained, kChainedTableUnit);
+  if (stages & kBlendStage) smoothedSampler.Bind(kSmoothedUnit, smoothedTexture, width, height);
   inputSampler.Bind(0, input, width, height);
   glUniform1i(glGetUniformLocation(chained, "inputImageTexture"), 0);
   glUniform1i(glGetUniformLocation(chained, "isRGBOrBGR"), 1);
   DrawQuadWithAttributes(glGetAttribLocation(chained, "position"),
                          glGetAttribLocation(chained, "inputTextureCoordinate"), quadVertices, quadTexCoords);
   inputSampler.Unbind();
+  smoothedSampler.Unbind();
   LeaveUnitsAsTheSeparatePassesDo(stages);
 }
 

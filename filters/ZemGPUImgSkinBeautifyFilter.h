@@ -65,6 +65,9 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   GLuint chainedPrograms[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   // Framebuffer the chained pass draws through, its targets the stages' own.
   GLuint chainedFramebuffer = 0;
+  // The blend reads the smoothed frame at its texel centres, as it reads the
+  // input.
+  TexelCentreSampler smoothedSampler;
 
  private:
   // The blend stage's inputs on a current program made with its text.
