@@ -111,6 +111,23 @@ unsigned char* FrameRows(int width, int height) {
   return g_frameRowsRgba.data();
 }
 
+// Reads the result texture as 4-byte rows, row 0 (the bottom row) first,
+// through a framebuffer of its own; false when it cannot be read so.
+bool ReadResultRows(GLuint texture, int width, int height, unsigned char* rows) {
+  if (texture == 0) return false;
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) ReadPixelsToClient(width, height, GL_RGBA, rows);
+  UnbindFramebuffer();
+  glDeleteFramebuffers(1, &framebuffer);
+  return complete;
+}
+
+}  // namespace
+
 // The frame goes up as 4-byte rows in reverse order, turned as stage A's flip
 // pass would turn it and in the layout of the render targets: Mesa keeps RGB
 // textures as 4-byte texels and converts an RGB upload pixel by pixel. The
@@ -122,6 +139,22 @@ void UploadTurnedFrame(const ZemImgUtil::Mat& image) {
   ZemImgUtil::RgbToRgbaRows(image.data, rows, image.cols, image.rows, true);
   UploadTexture(GL_RGBA, GL_REPEAT, rows, image.cols, image.rows, &g_inputImageTexture);
 }
+
+bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool imageOrder) {
+  unsigned char* rows = FrameRows(width, height);
+  if (ReadResultRows(static_cast<GLuint>(texture), width, height, rows)) {
+    ZemImgUtil::RgbaToRgbRows(rows, out, width, height, imageOrder, imageOrder);
+    return true;
+  }
+  if (texture != 0) {
+    ClearBoundFramebuffer();
+    DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(texture));
+  }
+  ReadBackRgb(out, width, height);
+  return false;
+}
+
+namespace {
 
 // The image road up to the result; the window receives the result only when
 // asked (a read-back takes the result from its own target instead).
@@ -146,40 +179,6 @@ int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
   if (drawIntoWindow) DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
   PrintStageTimeSince(perf::kDisplay, start);
   return result;
-}
-
-// Reads the result texture as 4-byte rows, row 0 (the bottom row) first,
-// through a framebuffer of its own; false when it cannot be read so.
-bool ReadResultRows(GLuint texture, int width, int height, unsigned char* rows) {
-  if (texture == 0) return false;
-  GLuint framebuffer = 0;
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete) ReadPixelsToClient(width, height, GL_RGBA, rows);
-  UnbindFramebuffer();
-  glDeleteFramebuffers(1, &framebuffer);
-  return complete;
-}
-
-// The result as packed RGB rows, the same bytes a display draw into the
-// window and a read-back of it give: the bottom row first, or, for
-// imageOrder, in the frame's own row order with red and blue exchanged.
-// Returns false when there was no result to read (a frame that did not
-// render) and the window was read as it stands, bottom row first.
-bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool imageOrder) {
-  unsigned char* rows = FrameRows(width, height);
-  if (ReadResultRows(static_cast<GLuint>(texture), width, height, rows)) {
-    ZemImgUtil::RgbaToRgbRows(rows, out, width, height, imageOrder, imageOrder);
-    return true;
-  }
-  if (texture != 0) {
-    ClearBoundFramebuffer();
-    DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(texture));
-  }
-  ReadBackRgb(out, width, height);
-  return false;
 }
 
 }  // namespace
