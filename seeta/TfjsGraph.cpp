@@ -164,7 +164,10 @@ class GraphReader {
  public:
   GraphReader(const Json::Value& root, std::map<std::string, Constant> constants)
       : constants_(std::move(constants)) {
-    for (const Json::Value& node : root["modelTopology"]["node"]) byName_[node["name"].asString()] = &node;
+    for (const Json::Value& node : root["modelTopology"]["node"]) {
+      byName_[node["name"].asString()] = &node;
+      for (const Json::Value& input : node["input"]) ++consumers_[NodeName(input.asString())];
+    }
   }
 
   Graph Read(const std::vector<std::string>& outputs) {
@@ -204,14 +207,33 @@ class GraphReader {
     const size_t dataInputs = DataInputCount(node.op);
     for (size_t i = 0; i < dataInputs; ++i) {
       if (json["input"].size() <= i) FailAt(name, "lacks input " + std::to_string(i));
-      const std::string input = NodeName(json["input"][static_cast<int>(i)].asString());
+      std::string input = NodeName(json["input"][static_cast<int>(i)].asString());
       if (Find(input)["op"].asString() == "Const") FailAt(name, "takes the constant " + input + " as data");
+      if (FoldPad(Find(input), node)) input = NodeName(Find(input)["input"][0].asString());
       node.inputs.push_back(Visit(input));
     }
     graph_.nodes.push_back(std::move(node));
     const int index = static_cast<int>(graph_.nodes.size()) - 1;
     index_[name] = index;
     return index;
+  }
+
+  // A zero Pad of height and width that only a 'VALID' convolution reads
+  // becomes that convolution's own padding: no padded copy of the map.
+  bool FoldPad(const Json::Value& pad, GraphNode& node) {
+    const bool convolution = node.op == GraphOp::Convolution || node.op == GraphOp::DepthwiseConvolution;
+    if (!convolution || node.samePadding || pad["op"].asString() != "Pad" || consumers_[pad["name"].asString()] != 1) {
+      return false;
+    }
+    GraphNode described = Describe(pad);
+    if (described.padBefore[0] || described.padAfter[0] || described.padBefore[3] || described.padAfter[3]) {
+      return false;
+    }
+    node.padTop = described.padBefore[1];
+    node.padBottom = described.padAfter[1];
+    node.padLeft = described.padBefore[2];
+    node.padRight = described.padAfter[2];
+    return true;
   }
 
   static size_t DataInputCount(GraphOp op) {
@@ -349,6 +371,7 @@ class GraphReader {
  private:
   std::map<std::string, Constant> constants_;
   std::map<std::string, const Json::Value*> byName_;
+  std::map<std::string, int> consumers_;  // nodes reading each node
   std::map<std::string, int> index_;
   Graph graph_;
   bool sawInput_ = false;
@@ -376,8 +399,11 @@ std::vector<Shape> Graph::Shapes(size_t height, size_t width, size_t count) cons
       case GraphOp::DepthwiseConvolution:
         if (in[3] != n.inputChannels) FailAt(n.name, "gets " + std::to_string(in[3]) + " channels, its filter takes " +
                                                    std::to_string(n.inputChannels));
-        out = {1, ConvolvedSize(in[1], n.kernelHeight, n.strideHeight, n.dilationHeight, n.samePadding, n.name),
-               ConvolvedSize(in[2], n.kernelWidth, n.strideWidth, n.dilationWidth, n.samePadding, n.name),
+        out = {1,
+               ConvolvedSize(in[1] + n.padTop + n.padBottom, n.kernelHeight, n.strideHeight, n.dilationHeight,
+                             n.samePadding, n.name),
+               ConvolvedSize(in[2] + n.padLeft + n.padRight, n.kernelWidth, n.strideWidth, n.dilationWidth,
+                             n.samePadding, n.name),
                n.outputChannels};
         break;
       case GraphOp::Pad:

@@ -25,6 +25,8 @@ struct GraphNode {
   size_t kernelHeight = 1, kernelWidth = 1, inputChannels = 0, outputChannels = 0;
   size_t strideHeight = 1, strideWidth = 1, dilationHeight = 1, dilationWidth = 1;
   bool samePadding = false;  // TensorFlow's 'SAME'; otherwise 'VALID'
+  // Zero padding of a Pad node that fed only this 'VALID' convolution.
+  size_t padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
   bool relu = false;
 
   std::array<size_t, 4> padBefore{}, padAfter{};  // Pad, per NHWC dimension

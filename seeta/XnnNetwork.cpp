@@ -98,7 +98,7 @@ class SubgraphBuilder {
             Tensor({n.outputChannels, n.kernelHeight, n.kernelWidth, n.inputChannels}, n.filter.data(),
                    XNN_INVALID_VALUE_ID, 0);
         const uint32_t bias = Tensor({n.outputChannels}, n.bias.data(), XNN_INVALID_VALUE_ID, 0);
-        Check(xnn_define_convolution_2d(sg, 0, 0, 0, 0, n.kernelHeight, n.kernelWidth, n.strideHeight,
+        Check(xnn_define_convolution_2d(sg, n.padTop, n.padRight, n.padBottom, n.padLeft, n.kernelHeight, n.kernelWidth, n.strideHeight,
                                         n.strideWidth, n.dilationHeight, n.dilationWidth, 1, n.inputChannels,
                                         n.outputChannels, lowest, INFINITY, in, filter, bias, out,
                                         n.samePadding ? XNN_FLAG_TENSORFLOW_SAME_PADDING : 0),
@@ -111,7 +111,7 @@ class SubgraphBuilder {
         const uint32_t bias = n.bias.empty() ? XNN_INVALID_VALUE_ID
                                              : Tensor({n.outputChannels}, n.bias.data(), XNN_INVALID_VALUE_ID, 0);
         Check(xnn_define_depthwise_convolution_2d(
-                  sg, 0, 0, 0, 0, n.kernelHeight, n.kernelWidth, n.strideHeight, n.strideWidth, n.dilationHeight,
+                  sg, n.padTop, n.padRight, n.padBottom, n.padLeft, n.kernelHeight, n.kernelWidth, n.strideHeight, n.strideWidth, n.dilationHeight,
                   n.dilationWidth, static_cast<uint32_t>(n.outputChannels / n.inputChannels), n.inputChannels,
                   lowest, INFINITY, in, filter, bias, out, n.samePadding ? XNN_FLAG_TENSORFLOW_SAME_PADDING : 0),
               "define the depthwise convolution " + n.name);
