@@ -105,8 +105,7 @@ struct Reach {
 };
 
 // Shrinks a portrait step by step on a 320 x 240 canvas until its face is no
-// longer found, from a face 100 pixels wide down (the figure the HOG
-// detector's bench gave).
+// longer found, from a face 100 pixels wide down.
 Reach MeasureReach(seeta::FaceDetector& detector, const Portrait& portrait) {
   const Photo photo = facephotos::LoadBgr(portrait.name);
   Reach reach;
