@@ -107,13 +107,14 @@ TEST_F(SeetaDetector, ReportsNoBoxNarrowerThanTheMinimumFaceSize) {
 
 // The astronaut seen from far away, her face 20 pixels wide on a 320 x 240
 // image, and from so close that it fills the image: both found at the
-// default minimum; the far one not when 30 is asked.
+// default minimum (the near one only by the pass at 0.4 of the size); the
+// far one not when 30 is asked.
 TEST_F(SeetaDetector, FindsFacesFromTwentyPixelsToTheWholeImage) {
   const Photo portrait = facephotos::LoadBgr("astronaut.png");
   struct Case {
     int faceWidth, left, top;
   };
-  for (const Case& c : {Case{20, 100, 40}, Case{200, -288, -128}}) {
+  for (const Case& c : {Case{20, 100, 40}, Case{240, -378, -178}}) {
     const int size = portrait.width * c.faceWidth / 75;
     const Photo image = facephotos::Place(facephotos::Shrink(portrait, size, size), 320, 240, c.left, c.top);
     const std::vector<SeetaFaceInfo> faces = Detect(image);
