@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,25 @@ double MedianMs(int runs, const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Processor time of the calling thread: on a machine other processes load,
+// what one run costs one core, less the time the thread waited for it.
+double MedianCpuMs(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const double start = ThreadCpuMs();
+    work();
+    times.push_back(ThreadCpuMs() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -64,16 +84,17 @@ void BenchDetection(seeta::FaceDetector& detector, const std::vector<NamedImage>
   const int defaultThreads = static_cast<int>(detector.get(seeta::FaceDetector::PROPERTY_NUMBER_THREADS));
   std::printf("\nDetection (minimum face 20, median of %d runs)\n", runs);
   const std::string threadsColumn = std::to_string(defaultThreads) + " threads";
-  std::printf("  %-20s %6s %12s %12s\n", "image", "faces", "1 thread", threadsColumn.c_str());
+  std::printf("  %-20s %6s %12s %12s %12s\n", "image", "faces", "1 thread", "(processor)", threadsColumn.c_str());
   for (const NamedImage& image : images) {
     const size_t faces = Detect(detector, image.photo).size();
     detector.set(seeta::FaceDetector::PROPERTY_NUMBER_THREADS, 1);
     Detect(detector, image.photo);
     const double single = MedianMs(runs, [&] { detector.detect(image.photo.View()); });
+    const double singleCpu = MedianCpuMs(runs, [&] { detector.detect(image.photo.View()); });
     detector.set(seeta::FaceDetector::PROPERTY_NUMBER_THREADS, defaultThreads);
     Detect(detector, image.photo);
     const double threaded = MedianMs(runs, [&] { detector.detect(image.photo.View()); });
-    std::printf("  %-20s %6zu %9.2f ms %9.2f ms\n", image.name.c_str(), faces, single, threaded);
+    std::printf("  %-20s %6zu %9.2f ms %9.2f ms %9.2f ms\n", image.name.c_str(), faces, single, singleCpu, threaded);
   }
 }
 
