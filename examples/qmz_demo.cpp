@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "examples/DemoImage.h"
+#include "examples/DemoStickers.h"
 #include "sdk/QMZARSDK.h"
 
 namespace {
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   MarkFaces(output, PathWithSuffix(argv[3], "_faces"));
 
   // Pictures of single effects go beside the output, each from its own file.
+  WriteStickerPicture(input, argv[3]);
   QMZARSDKCleanUP();
   return 0;
 }

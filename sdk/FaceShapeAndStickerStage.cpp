@@ -8,10 +8,14 @@ void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int he
   (void)height;
   const bool printouts = g_bShowPerformanceStatic;
   float start = printouts ? GetSecondsNow() : 0.0f;
-  const int t = static_cast<int>(input);
+  int t = static_cast<int>(input);
   if (printouts) {
     PrintStageTimeSince(perf::kFaceShape, start);
     start = GetSecondsNow();
+  }
+  if (g_bFacesDetected) {
+    g_stickerPaperFilter.SetFaces(g_faceLandmarks68, g_facePoses);
+    g_stickerPaperFilter.RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   }
   *output = t;
   if (printouts) {

@@ -51,7 +51,19 @@ void ReleaseAllGLResources() {
   g_displayFilter.ReleaseGLResources();
   g_verticalFlipFilter.ReleaseGLResources();
   g_inputFlipFilter.ReleaseGLResources();
+  g_glImgBeautifyFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_stickerPaperFilter.ReleaseGLResources();
+  g_bilateralFilter.ReleaseGLResources();
+  g_3x3TemplateFilter.ReleaseGLResources();
+  g_3x3SharpenFilter.ReleaseGLResources();
+  g_3x3BoxFilter.ReleaseGLResources();
+  g_3x3GaussFilter.ReleaseGLResources();
+  g_5x5TemplateFilter.ReleaseGLResources();
+  g_5x5SharpenFilter.ReleaseGLResources();
+  g_5x5BoxFilter.ReleaseGLResources();
+  g_5x5GaussFilter.ReleaseGLResources();
+  g_whiteBalanceFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }
@@ -83,6 +95,10 @@ bool QMZARSDKReleaseAllOpenglResources() {
 
 bool QMZARSDKInitialization(const char*, const char*, const char*) {
   if (g_bInitialized) return true;
+  // Frames rendered before now may have started a worker, which could be
+  // inside Track on the models being replaced: it is ended first, and the
+  // next frame starts a new one.
+  StopDetectionThread();
   g_faceTracker.LoadModels(g_rootDirectory);
   g_bStickerLoadingEnabled = true;
   g_bInitialized = true;

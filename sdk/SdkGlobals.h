@@ -12,13 +12,25 @@
 #include "facetrack/DetectAndAlignFaces.h"
 #include "facetrack/FaceDetection.h"
 #include "facetrack/FaceTracker.h"
+#include "filters/ZemGLImgBeautifyFilter.h"
+#include "filters/ZemGPUImgBilateralFilter.h"
 #include "filters/ZemGPUImgLightingFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
+#include "filters/ZemGPUImgWhiteBalanceFilter.h"
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/GPUImgFrameBuffer.h"
+#include "gpuimg/ZemGPUImg3x3BoxFilter.h"
+#include "gpuimg/ZemGPUImg3x3GaussFilter.h"
+#include "gpuimg/ZemGPUImg3x3SharpenFilter.h"
+#include "gpuimg/ZemGPUImg5x5BoxFilter.h"
+#include "gpuimg/ZemGPUImg5x5GaussFilter.h"
+#include "gpuimg/ZemGPUImg5x5SharpenFilter.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 #include "gpuimg/ZemGPUImgFlipFilter.h"
 #include "platform/OffscreenGL.h"
+#include "stickers/StickerPackage.h"
+#include "stickers/StickerTextureCache.h"
+#include "stickers/ZemGPUImgStickerPaperFilter.h"
 
 // Frame road.
 extern std::atomic<bool> g_bSDKRunning;
@@ -42,7 +54,20 @@ extern qmzplat::GLContext* g_hGLContext;
 extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
 extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
-extern ZemGPUImgLightingFilter g_lightingFilter;  // built and released, never rendered
+extern ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
+// Built and released, never rendered.
+extern ZemGLImgBeautifyFilter g_glImgBeautifyFilter;
+extern ZemGPUImgLightingFilter g_lightingFilter;
+extern ZemGPUImgBilateralFilter g_bilateralFilter;
+extern ZemGPUImgWhiteBalanceFilter g_whiteBalanceFilter;
+extern ZemGPUImg3x3TemplateFilter g_3x3TemplateFilter;
+extern ZemGPUImg3x3BoxFilter g_3x3BoxFilter;
+extern ZemGPUImg3x3GaussFilter g_3x3GaussFilter;
+extern ZemGPUImg3x3SharpenFilter g_3x3SharpenFilter;
+extern ZemGPUImg5x5TemplateFilter g_5x5TemplateFilter;
+extern ZemGPUImg5x5BoxFilter g_5x5BoxFilter;
+extern ZemGPUImg5x5GaussFilter g_5x5GaussFilter;
+extern ZemGPUImg5x5SharpenFilter g_5x5SharpenFilter;
 
 // Re-targeted result.
 extern GPUImgFrameBuffer g_targetFrameBuffer;
@@ -102,5 +127,13 @@ extern DetectionThreadGuard g_detectionThreadGuard;
 extern std::string g_stickerPapersDirectory;
 extern std::string g_stickerPaperName;
 extern std::mutex g_stickerPaperNameMutex;
-extern std::atomic<bool> g_bStickerPaperChanged;
+extern const std::string g_stickerConfigFileName;
+extern Json::Value g_stickerConfig;
+extern StickerFrameIndexTable g_stickerFrameIndex;
+extern StickerFramePathTable g_stickerFramePaths;
+extern StickerKeypointTable g_stickerKeypointIndices;
 extern std::atomic<bool> g_bStickerLoadingEnabled;
+extern std::atomic<bool> g_bStickerPaperChanged;
+extern std::mutex g_stickerRenderMutex;  // only try-locked by the sticker pass
+extern int32_t g_stickerPassCounter;
+extern StickerTextureCache g_stickerTextureCache;
