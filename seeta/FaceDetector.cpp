@@ -9,8 +9,10 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -189,15 +191,16 @@ void FaceDetector::Impl::Detect(const SeetaImageData& image) {
   const PassGeometry near(image, kNearScale), far(image, kFarScale);
   XnnNetwork& nearNetwork = NetworkFor(near, true);
   XnnNetwork& farNetwork = NetworkFor(far, false);
-  std::vector<FaceCandidate> found, farFound;
+  std::future<std::vector<FaceCandidate>> farPass;
   if (threads > 1) {
-    auto farPass = std::async(std::launch::async, [&] { return RunPass(image, far, farNetwork); });
-    found = RunPass(image, near, nearNetwork);
-    farFound = farPass.get();
-  } else {
-    found = RunPass(image, near, nearNetwork);
-    farFound = RunPass(image, far, farNetwork);
+    try {
+      farPass = std::async(std::launch::async, [&] { return RunPass(image, far, farNetwork); });
+    } catch (const std::system_error&) {
+      // No thread to be had: both passes run here.
+    }
   }
+  std::vector<FaceCandidate> found = RunPass(image, near, nearNetwork);
+  const std::vector<FaceCandidate> farFound = farPass.valid() ? farPass.get() : RunPass(image, far, farNetwork);
   found.insert(found.end(), farFound.begin(), farFound.end());
   for (const FaceCandidate& c : MergeOverlapping(std::move(found), kMergeOverlap)) {
     const SeetaRect pos = ToRect(c);
