@@ -21,11 +21,6 @@ bool RenderWithPackage(const char* package, const RgbImage& photo, RgbImage* out
   return RenderThroughLibrary(photo, out);
 }
 
-std::string SiblingPath(const std::string& path, const std::string& name) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
-}
-
 }  // namespace
 
 bool WriteStickerPicture(const RgbImage& photo, const std::string& outputPath) {

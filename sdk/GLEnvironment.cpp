@@ -53,6 +53,7 @@ void ReleaseAllGLResources() {
   g_inputFlipFilter.ReleaseGLResources();
   g_glImgBeautifyFilter.ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_healthyFilter.ReleaseGLResources();
   g_stickerPaperFilter.ReleaseGLResources();
   g_bilateralFilter.ReleaseGLResources();
   g_3x3TemplateFilter.ReleaseGLResources();
@@ -65,6 +66,11 @@ void ReleaseAllGLResources() {
   g_5x5GaussFilter.ReleaseGLResources();
   g_whiteBalanceFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
+  g_coolFilter.ReleaseGLResources();
+  g_emeraldFilter.ReleaseGLResources();
+  g_nostalgiaFilter.ReleaseGLResources();
+  g_crayonFilter.ReleaseGLResources();
+  g_evergreenFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }
 

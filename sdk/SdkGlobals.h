@@ -14,7 +14,13 @@
 #include "facetrack/FaceTracker.h"
 #include "filters/ZemGLImgBeautifyFilter.h"
 #include "filters/ZemGPUImgBilateralFilter.h"
+#include "filters/ZemGPUImgCoolFilter.h"
+#include "filters/ZemGPUImgCrayonFilter.h"
+#include "filters/ZemGPUImgEmeraldFilter.h"
+#include "filters/ZemGPUImgEvergreenFilter.h"
+#include "filters/ZemGPUImgHealthyFilter.h"
 #include "filters/ZemGPUImgLightingFilter.h"
+#include "filters/ZemGPUImgNostalgiaFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "filters/ZemGPUImgWhiteBalanceFilter.h"
 #include "gpuimg/GLHeaders.h"
@@ -54,6 +60,12 @@ extern qmzplat::GLContext* g_hGLContext;
 extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
 extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+extern ZemGPUImgCoolFilter g_coolFilter;            // colour filter 1
+extern ZemGPUImgHealthyFilter g_healthyFilter;      // colour filter 2
+extern ZemGPUImgEmeraldFilter g_emeraldFilter;      // colour filter 3
+extern ZemGPUImgNostalgiaFilter g_nostalgiaFilter;  // colour filter 4
+extern ZemGPUImgCrayonFilter g_crayonFilter;        // colour filter 5
+extern ZemGPUImgEvergreenFilter g_evergreenFilter;  // colour filter 6
 extern ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
 // Built and released, never rendered.
 extern ZemGLImgBeautifyFilter g_glImgBeautifyFilter;
