@@ -51,6 +51,8 @@ void ReleaseAllGLResources() {
   g_displayFilter.ReleaseGLResources();
   g_verticalFlipFilter.ReleaseGLResources();
   g_inputFlipFilter.ReleaseGLResources();
+  g_faceSurgeryFilters[0].ReleaseGLResources();
+  g_faceSurgeryFilters[1].ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();

@@ -24,6 +24,7 @@ qmzplat::GLContext* g_hGLContext = nullptr;
 ZemGPUImgBaseFilter g_resultFilter;
 ZemGPUImgFlipFilter g_verticalFlipFilter;
 ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];
 ZemGPUImgLightingFilter g_lightingFilter;
 
 // Re-targeted result.

@@ -12,6 +12,7 @@
 #include "facetrack/DetectAndAlignFaces.h"
 #include "facetrack/FaceDetection.h"
 #include "facetrack/FaceTracker.h"
+#include "filters/ZemGPUImgFaceSurgery.h"
 #include "filters/ZemGPUImgLightingFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "gpuimg/GLHeaders.h"
@@ -42,6 +43,7 @@ extern qmzplat::GLContext* g_hGLContext;
 extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
 extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+extern ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];  // stage B: faces take turns
 extern ZemGPUImgLightingFilter g_lightingFilter;  // built and released, never rendered
 
 // Re-targeted result.

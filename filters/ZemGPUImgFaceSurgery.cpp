@@ -1,0 +1,207 @@
+#include "filters/ZemGPUImgFaceSurgery.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Distances are measured with y scaled by aspectRatio (height over width),
+// so that a circle in texture coordinates is a circle in the frame's pixels,
+// in units of the frame's width.
+const char* const kFaceSurgeryFragmentShader = R"(
+#define MAX_CONTOUR_POINT_COUNT 8
+varying vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform bool isRGBOrBGR;
+uniform float radius;
+uniform float scaleRatio;
+uniform vec2 leftEyeCenterPosition;
+uniform vec2 rightEyeCenterPosition;
+uniform float aspectRatio;
+uniform float radiusForChin;
+uniform float leftContourPoints[MAX_CONTOUR_POINT_COUNT * 2];
+uniform float rightContourPoints[MAX_CONTOUR_POINT_COUNT * 2];
+uniform float deltaArray[MAX_CONTOUR_POINT_COUNT];
+uniform int arraySize;
+
+vec2 inFrameUnits(vec2 position)
+{
+    return vec2(position.x, position.y * aspectRatio);
+}
+
+// Inside the circle the position is pulled towards the centre, the more the
+// nearer it is: the eye is drawn larger.
+vec2 warpEyePositionToUse(vec2 centre, vec2 position, float eyeRadius, float ratio)
+{
+    vec2 offset = inFrameUnits(position) - inFrameUnits(centre);
+    float r = 0.6 * length(offset);
+    if (r < eyeRadius && ratio != 0.0)
+    {
+        vec2 d = offset * offset / vec2(eyeRadius * 1.0, eyeRadius * 0.8);
+        vec2 alpha = pow(d, vec2(ratio / 6.0)) * pow(vec2(r / eyeRadius), vec2(6.0 * ratio));
+        return centre + alpha * (position - centre);
+    }
+    return position;
+}
+
+// Near the contour point the position is pushed away from the opposite
+// point, so the contour is drawn further in.
+vec2 warpChinPositionToUse(vec2 position, vec2 contourPoint, vec2 oppositePoint, float reach, float delta)
+{
+    float r = distance(inFrameUnits(position), inFrameUnits(contourPoint));
+    if (r < reach)
+    {
+        vec2 dir = normalize(oppositePoint - contourPoint);
+        float dist = reach * reach - r * r;
+        float alpha = dist / (dist + (r - delta) * (r - delta));
+        alpha = alpha * alpha;
+        return position - alpha * delta * dir;
+    }
+    return position;
+}
+
+void main()
+{
+    vec2 p = textureCoordinate;
+    p = warpEyePositionToUse(leftEyeCenterPosition, p, radius, scaleRatio);
+    p = warpEyePositionToUse(rightEyeCenterPosition, p, radius, scaleRatio);
+    for (int i = 0; i < MAX_CONTOUR_POINT_COUNT; i++)
+    {
+        if (i >= arraySize)
+            break;
+        vec2 leftPoint = vec2(leftContourPoints[2 * i], leftContourPoints[2 * i + 1]);
+        vec2 rightPoint = vec2(rightContourPoints[2 * i], rightContourPoints[2 * i + 1]);
+        p = warpChinPositionToUse(p, leftPoint, rightPoint, radiusForChin, deltaArray[i]);
+        p = warpChinPositionToUse(p, rightPoint, leftPoint, radiusForChin, deltaArray[i]);
+    }
+    vec4 color = texture2D(inputImageTexture, p);
+    if (isRGBOrBGR)
+        gl_FragColor = color;
+    else
+        gl_FragColor = color.bgra;
+}
+)";
+
+constexpr int kPairs = ZemGPUImgFaceSurgery::kMaxContourPointCount;
+
+// Jaw ranges of the 68-point set measured for contour pairs 0 to 3: each
+// right range mirrors its left one (index i to 16 - i).
+struct JawPair {
+  int leftFirst, leftLast, rightFirst, rightLast;
+  float displacementScale;
+};
+constexpr JawPair kJawPairs[4] = {{1, 6, 10, 15, 1.0f}, {3, 8, 8, 13, 1.0f}, {0, 4, 12, 16, 1.0f}, {3, 6, 10, 13, 1.5f}};
+
+// The points of a flat x, y list in texture coordinates of a w x h frame.
+void UploadPointsInTextureUnits(GLint location, const float* points, float w, float h) {
+  float scaled[2 * kPairs];
+  for (int i = 0; i < kPairs; ++i) {
+    scaled[2 * i] = points[2 * i] / w;
+    scaled[2 * i + 1] = points[2 * i + 1] / h;
+  }
+  glUniform1fv(location, 2 * kPairs, scaled);
+}
+
+}  // namespace
+
+ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
+    : filterFragmentShaderSource(kFaceSurgeryFragmentShader),
+      scaleRatio(1.0f),
+      radius(15.0f),
+      leftEyeCenterPosition{100.0f, 100.0f},
+      rightEyeCenterPosition{200.0f, 200.0f},
+      deltaArray{5.0f, 10.0f, 20.0f, 25.0f, 25.0f, 20.0f, 10.0f, 5.0f},
+      arraySize(8),
+      radiusForChin(30.0f),
+      thinChinFactor(0.06f) {
+  for (int i = 0; i < kPairs; ++i) {
+    const float step = 10.0f * static_cast<float>(i);
+    leftContourPoints[2 * i] = 300.0f + step;
+    leftContourPoints[2 * i + 1] = 300.0f + step;
+    rightContourPoints[2 * i] = 370.0f + step;
+    rightContourPoints[2 * i + 1] = 370.0f - step;
+  }
+}
+
+ZemGPUImgFaceSurgery::~ZemGPUImgFaceSurgery() { ZemGPUImgBaseFilter::ReleaseGLResources(); }
+
+void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
+  InitProgram(vertexShaderSource, filterFragmentShaderSource);
+  scaleRatioUniformLocation = UniformLocation("scaleRatio");
+  radiusUniformLocation = UniformLocation("radius");
+  leftEyeCenterPositionUniformLocation = UniformLocation("leftEyeCenterPosition");
+  rightEyeCenterPositionUniformLocation = UniformLocation("rightEyeCenterPosition");
+  aspectRatioUniformLocation = UniformLocation("aspectRatio");
+  leftContourPointsUniformLocation = UniformLocation("leftContourPoints");
+  rightContourPointsUniformLocation = UniformLocation("rightContourPoints");
+  deltaArrayUniformLocation = UniformLocation("deltaArray");
+  arraySizeUniformLocation = UniformLocation("arraySize");
+  radiusForChinUniformLocation = UniformLocation("radiusForChin");
+
+  GLint viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const float w = static_cast<float>(viewport[2]), h = static_cast<float>(viewport[3]);
+  // Lengths in units of the longer side.
+  const float m = std::max(w, h);
+
+  glUniform1f(scaleRatioUniformLocation, scaleRatio);
+  glUniform1f(radiusUniformLocation, radius / m);
+  glUniform2f(leftEyeCenterPositionUniformLocation, leftEyeCenterPosition[0] / w, leftEyeCenterPosition[1] / h);
+  glUniform2f(rightEyeCenterPositionUniformLocation, rightEyeCenterPosition[0] / w, rightEyeCenterPosition[1] / h);
+  glUniform1f(aspectRatioUniformLocation, h / w);
+  glUniform1i(arraySizeUniformLocation, arraySize);
+  glUniform1f(radiusForChinUniformLocation, radiusForChin / m);
+  UploadPointsInTextureUnits(leftContourPointsUniformLocation, leftContourPoints, w, h);
+  UploadPointsInTextureUnits(rightContourPointsUniformLocation, rightContourPoints, w, h);
+  float deltas[kPairs];
+  for (int i = 0; i < kPairs; ++i) deltas[i] = deltaArray[i] / m;
+  glUniform1fv(deltaArrayUniformLocation, kPairs, deltas);
+
+  BindInputTexture(texture, isRGBOrBGR);
+}
+
+void ZemGPUImgFaceSurgery::MeasureLandmarkRange(const std::vector<float>& points, int first, int last, float* radius,
+                                               float* centreX, float* centreY) {
+  float sumX = 0.0f, sumY = 0.0f;
+  float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+  for (int k = first; k <= last; ++k) {
+    const float x = std::trunc(points.at(2 * static_cast<size_t>(k)));
+    const float y = std::trunc(points.at(2 * static_cast<size_t>(k) + 1));
+    sumX += x;
+    sumY += y;
+    if (k == first) {
+      minX = maxX = x;
+      minY = maxY = y;
+    } else {
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+      minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+  }
+  const float count = static_cast<float>(last - first + 1);
+  *centreX = sumX / count;
+  *centreY = sumY / count;
+  const float halfWidth = (maxX - minX) * 0.5f, halfHeight = (maxY - minY) * 0.5f;
+  *radius = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
+}
+
+void ZemGPUImgFaceSurgery::MeasureJaw(const std::vector<float>& points) {
+  float largestRadius = 0.0f;
+  auto keepLargest = [&largestRadius](float r) {
+    if (r > largestRadius) largestRadius = r;
+  };
+  for (int n = 0; n < 4; ++n) {
+    float r = 0.0f;
+    MeasureLandmarkRange(points, kJawPairs[n].leftFirst, kJawPairs[n].leftLast, &r, &leftContourPoints[2 * n],
+                         &leftContourPoints[2 * n + 1]);
+    keepLargest(r);
+  }
+  for (int n = 0; n < 4; ++n) {
+    float r = 0.0f;
+    MeasureLandmarkRange(points, kJawPairs[n].rightFirst, kJawPairs[n].rightLast, &r, &rightContourPoints[2 * n],
+                         &rightContourPoints[2 * n + 1]);
+    deltaArray[n] = r * thinChinFactor * kJawPairs[n].displacementScale;
+    keepLargest(r);
+  }
+  radiusForChin = largestRadius;
+  arraySize = 4;
+}

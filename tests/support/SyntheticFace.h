@@ -1,0 +1,35 @@
+// A made-up 68-point face for the face-shape tests: a jaw arc, two eye
+// outlines, brows, nose and lips around a centre, in frame pixels with y
+// counted from the bottom, as published faces are.
+#pragma once
+#include <cmath>
+#include <vector>
+
+namespace testgl {
+
+// size is the jaw's width; the eyes sit a little above the centre.
+inline std::vector<float> SyntheticFace68(float centreX, float centreY, float size) {
+  const float pi = 3.14159265f;
+  std::vector<float> p;
+  auto add = [&p](float x, float y) { p.push_back(x), p.push_back(y); };
+  for (int k = 0; k <= 16; ++k) {  // jaw, left to right through the chin
+    const float angle = pi + pi * static_cast<float>(k) / 16.0f;
+    add(centreX + 0.5f * size * std::cos(angle), centreY + 0.6f * size * std::sin(angle));
+  }
+  for (int k = 0; k < 10; ++k)  // brows
+    add(centreX + size * (-0.35f + 0.07f * static_cast<float>(k) + (k >= 5 ? 0.07f : 0.0f)), centreY + 0.3f * size);
+  for (int k = 0; k < 9; ++k) add(centreX, centreY + 0.2f * size - 0.05f * size * static_cast<float>(k));  // nose
+  for (float side : {-1.0f, 1.0f})  // eyes: corner, two upper, corner, two lower
+    for (int k = 0; k < 6; ++k) {
+      const float angle = pi - pi * static_cast<float>(k) / 3.0f;
+      add(centreX + side * 0.22f * size + 0.09f * size * std::cos(angle),
+          centreY + 0.15f * size + 0.04f * size * std::sin(angle));
+    }
+  for (int k = 0; k < 20; ++k) {  // lips, outer then inner
+    const float angle = 2.0f * pi * static_cast<float>(k % 12) / 12.0f, scale = k < 12 ? 1.0f : 0.6f;
+    add(centreX + 0.2f * size * scale * std::cos(angle), centreY - 0.3f * size + 0.06f * size * scale * std::sin(angle));
+  }
+  return p;
+}
+
+}  // namespace testgl
