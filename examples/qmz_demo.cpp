@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "examples/DemoFaceShape.h"
 #include "examples/DemoImage.h"
 #include "sdk/QMZARSDK.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   MarkFaces(output, PathWithSuffix(argv[3], "_faces"));
 
   // Pictures of single effects go beside the output, each from its own file.
+  WriteFaceShapePicture(input, argv[3]);
   QMZARSDKCleanUP();
   return 0;
 }
