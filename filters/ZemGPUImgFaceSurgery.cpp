@@ -8,8 +8,13 @@ namespace {
 // Distances are measured with y scaled by aspectRatio (height over width),
 // so that a circle in texture coordinates is a circle in the frame's pixels,
 // in units of the frame's width.
+// CONTOUR_PAIRS_IN_LOOP, when defined before the text, shortens the contour
+// loop.
 const char* const kFaceSurgeryFragmentShader = R"(
 #define MAX_CONTOUR_POINT_COUNT 8
+#ifndef CONTOUR_PAIRS_IN_LOOP
+#define CONTOUR_PAIRS_IN_LOOP MAX_CONTOUR_POINT_COUNT
+#endif
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
 uniform bool isRGBOrBGR;
@@ -38,7 +43,7 @@ vec2 warpEyePositionToUse(vec2 centre, vec2 position, float eyeRadius, float rat
     if (r < eyeRadius && ratio != 0.0)
     {
         vec2 d = offset * offset / vec2(eyeRadius * 1.0, eyeRadius * 0.8);
-        vec2 alpha = pow(d, vec2(ratio / 6.0)) * pow(vec2(r / eyeRadius), vec2(6.0 * ratio));
+        vec2 alpha = pow(d, vec2(ratio / 6.0)) * pow(r / eyeRadius, 6.0 * ratio);
         return centre + alpha * (position - centre);
     }
     return position;
@@ -65,14 +70,17 @@ void main()
     vec2 p = textureCoordinate;
     p = warpEyePositionToUse(leftEyeCenterPosition, p, radius, scaleRatio);
     p = warpEyePositionToUse(rightEyeCenterPosition, p, radius, scaleRatio);
-    for (int i = 0; i < MAX_CONTOUR_POINT_COUNT; i++)
+    // A loop of constant length unrolls, and the arrays are then read at
+    // constant indices.
+    for (int i = 0; i < CONTOUR_PAIRS_IN_LOOP; i++)
     {
-        if (i >= arraySize)
-            break;
-        vec2 leftPoint = vec2(leftContourPoints[2 * i], leftContourPoints[2 * i + 1]);
-        vec2 rightPoint = vec2(rightContourPoints[2 * i], rightContourPoints[2 * i + 1]);
-        p = warpChinPositionToUse(p, leftPoint, rightPoint, radiusForChin, deltaArray[i]);
-        p = warpChinPositionToUse(p, rightPoint, leftPoint, radiusForChin, deltaArray[i]);
+        if (i < arraySize)
+        {
+            vec2 leftPoint = vec2(leftContourPoints[2 * i], leftContourPoints[2 * i + 1]);
+            vec2 rightPoint = vec2(rightContourPoints[2 * i], rightContourPoints[2 * i + 1]);
+            p = warpChinPositionToUse(p, leftPoint, rightPoint, radiusForChin, deltaArray[i]);
+            p = warpChinPositionToUse(p, rightPoint, leftPoint, radiusForChin, deltaArray[i]);
+        }
     }
     vec4 color = texture2D(inputImageTexture, p);
     if (isRGBOrBGR)
@@ -83,6 +91,7 @@ void main()
 )";
 
 constexpr int kPairs = ZemGPUImgFaceSurgery::kMaxContourPointCount;
+const char* const kFourPairLoop = "#define CONTOUR_PAIRS_IN_LOOP 4\n";
 
 // Jaw ranges of the 68-point set measured for contour pairs 0 to 3: each
 // right range mirrors its left one (index i to 16 - i).
@@ -102,6 +111,76 @@ void UploadPointsInTextureUnits(GLint location, const float* points, float w, fl
   glUniform1fv(location, 2 * kPairs, scaled);
 }
 
+// Pixels x0 <= x < x1, y0 <= y < y1 of the frame.
+struct PixelBox {
+  int x0, y0, x1, y1;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  bool Covers(int width, int height) const { return x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height; }
+};
+
+// Grows a box of float bounds by circles given in frame pixels.
+struct CircleBounds {
+  float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+  bool any = false;
+  void Add(float x, float y, float radius) {
+    radius = std::max(radius, 0.0f);
+    if (!any) {
+      minX = maxX = x, minY = maxY = y, any = true;
+    }
+    minX = std::min(minX, x - radius), maxX = std::max(maxX, x + radius);
+    minY = std::min(minY, y - radius), maxY = std::max(maxY, y + radius);
+  }
+};
+
+// The shader measures distances in units of the frame's width with lengths
+// divided by the longer side M: a reach of L (over M) is L x W / M pixels in
+// both directions. Two pixels of margin cover the GPU's rounding.
+bool WarpedPixels(const ZemGPUImgFaceSurgery& warp, int width, int height, PixelBox* box) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float toPixels = w / std::max(w, h);
+  CircleBounds bounds;
+  const float eyeReach = warp.radius / 0.6f * toPixels;
+  bounds.Add(warp.leftEyeCenterPosition[0], warp.leftEyeCenterPosition[1], eyeReach);
+  bounds.Add(warp.rightEyeCenterPosition[0], warp.rightEyeCenterPosition[1], eyeReach);
+  const int pairs = std::clamp(warp.arraySize, 0, kPairs);
+  for (int i = 0; i < pairs; ++i) {
+    bounds.Add(warp.leftContourPoints[2 * i], warp.leftContourPoints[2 * i + 1], warp.radiusForChin * toPixels);
+    bounds.Add(warp.rightContourPoints[2 * i], warp.rightContourPoints[2 * i + 1], warp.radiusForChin * toPixels);
+  }
+  constexpr float kMargin = 2.0f, kLimit = 1e9f;
+  const float edges[4] = {bounds.minX - kMargin, bounds.minY - kMargin, bounds.maxX + kMargin, bounds.maxY + kMargin};
+  for (float edge : edges)
+    if (!(std::fabs(edge) < kLimit)) return false;  // not finite: no box to trust
+  box->x0 = std::max(0, static_cast<int>(std::floor(edges[0])));
+  box->y0 = std::max(0, static_cast<int>(std::floor(edges[1])));
+  box->x1 = std::min(width, static_cast<int>(std::ceil(edges[2])));
+  box->y1 = std::min(height, static_cast<int>(std::ceil(edges[3])));
+  return true;
+}
+
+// Scissor test on for the box while it lives; the previous test and box
+// come back afterwards.
+class ScissorTo {
+ public:
+  // The box is in viewport pixels; the scissor in window pixels.
+  ScissorTo(const PixelBox& box, int viewportX, int viewportY)
+      : wasEnabled_(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+    glGetIntegerv(GL_SCISSOR_BOX, saved_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewportX + box.x0, viewportY + box.y0, box.x1 - box.x0, box.y1 - box.y0);
+  }
+  ~ScissorTo() {
+    glScissor(saved_[0], saved_[1], saved_[2], saved_[3]);
+    if (!wasEnabled_) glDisable(GL_SCISSOR_TEST);
+  }
+  ScissorTo(const ScissorTo&) = delete;
+  ScissorTo& operator=(const ScissorTo&) = delete;
+
+ private:
+  bool wasEnabled_;
+  GLint saved_[4] = {0, 0, 0, 0};
+};
+
 }  // namespace
 
 ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
@@ -114,6 +193,7 @@ ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
       arraySize(8),
       radiusForChin(30.0f),
       thinChinFactor(0.06f) {
+  fourPairWarp.fragmentShaderSource = kFourPairLoop + filterFragmentShaderSource;
   for (int i = 0; i < kPairs; ++i) {
     const float step = 10.0f * static_cast<float>(i);
     leftContourPoints[2 * i] = 300.0f + step;
@@ -125,18 +205,66 @@ ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
 
 ZemGPUImgFaceSurgery::~ZemGPUImgFaceSurgery() { ZemGPUImgBaseFilter::ReleaseGLResources(); }
 
+void ZemGPUImgFaceSurgery::ReleaseGLResources() {
+  ZemGPUImgBaseFilter::ReleaseGLResources();
+  fourPairWarp.ReleaseGLResources();
+  copyFilter.ReleaseGLResources();
+}
+
+void ZemGPUImgFaceSurgery::DrawWarp() {
+  SetShaderParams(inputTexture, true);
+  ZemGPUImgBaseFilter& drawer = UsesFourPairProgram() ? fourPairWarp : *this;
+  drawer.DrawQuadWith(quadVertices, quadTexCoords);
+}
+
+void ZemGPUImgFaceSurgery::DrawQuad() {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const int width = viewport[2], height = viewport[3];
+  PixelBox box{0, 0, 0, 0};
+  if (!WarpedPixels(*this, width, height, &box) || box.Covers(width, height)) {
+    DrawWarp();
+    return;
+  }
+  copyFilter.inputTexture = inputTexture;
+  if (box.Empty()) {
+    copyFilter.DrawQuad();
+    return;
+  }
+  const PixelBox around[4] = {{0, 0, width, box.y0},
+                              {0, box.y1, width, height},
+                              {0, box.y0, box.x0, box.y1},
+                              {box.x1, box.y0, width, box.y1}};
+  for (const PixelBox& band : around) {
+    if (band.Empty()) continue;
+    ScissorTo scissor(band, viewport[0], viewport[1]);
+    copyFilter.DrawQuad();
+  }
+  ScissorTo scissor(box, viewport[0], viewport[1]);
+  DrawWarp();
+}
+
 void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  InitProgram(vertexShaderSource, filterFragmentShaderSource);
-  scaleRatioUniformLocation = UniformLocation("scaleRatio");
-  radiusUniformLocation = UniformLocation("radius");
-  leftEyeCenterPositionUniformLocation = UniformLocation("leftEyeCenterPosition");
-  rightEyeCenterPositionUniformLocation = UniformLocation("rightEyeCenterPosition");
-  aspectRatioUniformLocation = UniformLocation("aspectRatio");
-  leftContourPointsUniformLocation = UniformLocation("leftContourPoints");
-  rightContourPointsUniformLocation = UniformLocation("rightContourPoints");
-  deltaArrayUniformLocation = UniformLocation("deltaArray");
-  arraySizeUniformLocation = UniformLocation("arraySize");
-  radiusForChinUniformLocation = UniformLocation("radiusForChin");
+  GLuint used = 0;
+  if (UsesFourPairProgram()) {
+    fourPairWarp.SetShaderParams(texture, isRGBOrBGR);
+    used = fourPairWarp.program;
+  } else {
+    InitProgram(vertexShaderSource, filterFragmentShaderSource);
+    BindInputTexture(texture, isRGBOrBGR);
+    used = program;
+  }
+  auto location = [used](const char* name) { return glGetUniformLocation(used, name); };
+  scaleRatioUniformLocation = location("scaleRatio");
+  radiusUniformLocation = location("radius");
+  leftEyeCenterPositionUniformLocation = location("leftEyeCenterPosition");
+  rightEyeCenterPositionUniformLocation = location("rightEyeCenterPosition");
+  aspectRatioUniformLocation = location("aspectRatio");
+  leftContourPointsUniformLocation = location("leftContourPoints");
+  rightContourPointsUniformLocation = location("rightContourPoints");
+  deltaArrayUniformLocation = location("deltaArray");
+  arraySizeUniformLocation = location("arraySize");
+  radiusForChinUniformLocation = location("radiusForChin");
 
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -156,8 +284,6 @@ void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   float deltas[kPairs];
   for (int i = 0; i < kPairs; ++i) deltas[i] = deltaArray[i] / m;
   glUniform1fv(deltaArrayUniformLocation, kPairs, deltas);
-
-  BindInputTexture(texture, isRGBOrBGR);
 }
 
 void ZemGPUImgFaceSurgery::MeasureLandmarkRange(const std::vector<float>& points, int first, int last, float* radius,

@@ -14,7 +14,13 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   ZemGPUImgFaceSurgery();
   ~ZemGPUImgFaceSurgery();
 
+  void ReleaseGLResources() override;
   void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
+  // Runs the warp only over the box of pixels that some eye or contour
+  // circle reaches and copies the input around it: elsewhere the warp
+  // samples each pixel where it lies, so the copy gives the same bytes at a
+  // fraction of the cost.
+  void DrawQuad() override;
 
   // Centre and half diagonal of the bounding box of landmarks first..last
   // (both included) of a flat x, y list, each coordinate truncated towards
@@ -50,4 +56,17 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   GLint arraySizeUniformLocation = -1;
   GLint radiusForChinUniformLocation = -1;
   float thinChinFactor;  // jaw range radius to displacement
+  // Faces measured by MeasureJaw use four contour pairs. A software
+  // rasteriser pays for masked-off loop iterations too, so a program whose
+  // loop covers four pairs serves them; the program of
+  // filterFragmentShaderSource serves more.
+  ZemGPUImgBaseFilter fourPairWarp;
+  ZemGPUImgBaseFilter copyFilter;  // plain pass-through around the warped box
+
+ protected:
+  // The warp over the whole viewport.
+  void DrawWarp();
+
+ private:
+  bool UsesFourPairProgram() const { return arraySize <= 4; }
 };

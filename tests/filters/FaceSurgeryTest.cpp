@@ -169,33 +169,41 @@ TEST_F(FaceSurgery, PortraitFrameMeasuresTheRadiusByItsHeight) {
   ExpectWarpMatchesFormulas(warp, f, result, 90, 130, 26);
 }
 
-// Pair 0 runs along x, pair 1 slants on a non-square frame, pair 2 lies in
-// the frame with a large displacement but beyond arraySize.
+// Six contour pairs in the frame, some circles overlapping; pair 0 runs
+// along x, the others slant on a non-square frame. Pairs from arraySize on
+// have large displacements that must not act.
 TEST_F(FaceSurgery, ChinWarpPushesAwayFromTheOppositePoint) {
   const Frame f{256, 192};
-  ZemGPUImgFaceSurgery warp;
-  warp.scaleRatio = 0.0f;
-  warp.arraySize = 2;
-  warp.radiusForChin = 30.0f;
-  const float left[6] = {50.5f, 40.5f, 40.5f, 150.5f, 128.5f, 96.5f};
-  const float right[6] = {200.5f, 40.5f, 210.5f, 100.5f, 140.5f, 96.5f};
-  const float delta[3] = {8.0f, 12.0f, 40.0f};
-  std::copy(left, left + 6, warp.leftContourPoints);
-  std::copy(right, right + 6, warp.rightContourPoints);
-  std::copy(delta, delta + 3, warp.deltaArray);
-  const Bytes result = RenderImageThrough(warp, PositionRamp(f), f.width, f.height);
+  const Vec2 left[6] = {{50.5f, 40.5f}, {40.5f, 150.5f}, {100.5f, 95.5f}, {165.5f, 140.5f}, {15.5f, 95.5f}, {140.5f, 70.5f}};
+  const Vec2 right[6] = {{200.5f, 40.5f}, {210.5f, 100.5f}, {125.5f, 165.5f}, {240.5f, 175.5f}, {80.5f, 10.5f}, {150.5f, 70.5f}};
+  const Bytes ramp = PositionRamp(f);
+  for (int pairs : {2, 5}) {
+    SCOPED_TRACE(pairs);
+    ZemGPUImgFaceSurgery warp;
+    warp.scaleRatio = 0.0f;
+    warp.arraySize = pairs;
+    warp.radiusForChin = 30.0f;
+    for (int i = 0; i < 6; ++i) {
+      warp.leftContourPoints[2 * i] = left[i].x, warp.leftContourPoints[2 * i + 1] = left[i].y;
+      warp.rightContourPoints[2 * i] = right[i].x, warp.rightContourPoints[2 * i + 1] = right[i].y;
+      warp.deltaArray[i] = i < pairs ? 6.0f + 2.0f * static_cast<float>(i) : 40.0f;
+    }
+    const Bytes result = RenderImageThrough(warp, ramp, f.width, f.height);
 
-  const Vec2 nearLeft = SampledPixel(result, f, 60, 40);
-  EXPECT_LT(nearLeft.x, 60.5f) << "sampled further out, so the contour moves towards the other side";
-  EXPECT_EQ(nearLeft.y, 40.5f);
-  EXPECT_GT(SampledPixel(result, f, 190, 40).x, 190.5f);
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    ExpectWarpMatchesFormulas(warp, f, result, static_cast<int>(left[2 * i]), static_cast<int>(left[2 * i + 1]), 32);
-    ExpectWarpMatchesFormulas(warp, f, result, static_cast<int>(right[2 * i]), static_cast<int>(right[2 * i + 1]),
-                              32);
+    const Vec2 nearLeft = SampledPixel(result, f, 60, 40);
+    EXPECT_LT(nearLeft.x, 60.5f) << "sampled further out, so the contour moves towards the other side";
+    EXPECT_EQ(nearLeft.y, 40.5f);
+    EXPECT_GT(SampledPixel(result, f, 190, 40).x, 190.5f);
+    for (int i = 0; i < 6; ++i)
+      for (Vec2 point : {left[i], right[i]}) {
+        const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
+        if (i < pairs) {
+          ExpectWarpMatchesFormulas(warp, f, result, x, y, 32);
+        } else {
+          for (int d = -6; d <= 6; d += 3) ExpectUnmoved(result, f, x + d, y), ExpectUnmoved(result, f, x, y + d);
+        }
+      }
   }
-  for (int dx = -20; dx <= 20; dx += 5) ExpectUnmoved(result, f, 134 + dx, 96);
 }
 
 TEST_F(FaceSurgery, LevelsOfZeroGiveTheInputBack) {
@@ -216,13 +224,70 @@ TEST_F(FaceSurgery, LevelsOfZeroGiveTheInputBack) {
   EXPECT_EQ(RgbaToRgbBytes(RenderImageThrough(warp, rgb, width, height)), rgb);
 }
 
+namespace {
+
+// The warp drawn over every pixel, without the box of reached pixels.
+class EverywhereWarp : public ZemGPUImgFaceSurgery {
+ public:
+  void DrawQuad() override { DrawWarp(); }
+};
+
+// Strong levels on a made-up face, as stage B sets them.
+void ShapeFace(ZemGPUImgFaceSurgery& warp, const std::vector<float>& face, int arraySize) {
+  warp.scaleRatio = 100.0f / 70.0f;
+  warp.thinChinFactor = 100.0f / 14.0f;
+  float r = 0.0f;
+  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 36, 41, &r, &warp.leftEyeCenterPosition[0],
+                                             &warp.leftEyeCenterPosition[1]);
+  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 42, 47, &r, &warp.rightEyeCenterPosition[0],
+                                             &warp.rightEyeCenterPosition[1]);
+  warp.radius = 1.8f * r;
+  warp.MeasureJaw(face);
+  warp.arraySize = arraySize;
+}
+
+}  // namespace
+
+// Around the box it reaches the warp copies the input: the same bytes as the
+// warp drawn everywhere, on landscape and portrait frames, for a face partly
+// off the frame, with four and with eight contour pairs; the scissor it uses
+// is put back.
+TEST_F(FaceSurgery, WarpingOnlyTheReachedBoxChangesNoByte) {
+  const struct {
+    int width, height;
+    float x, y, size;
+    int arraySize;
+  } cases[] = {{400, 300, 150, 170, 100, 4}, {300, 400, 150, 220, 90, 4}, {400, 300, -20, 100, 120, 4},
+               {400, 300, 220, 120, 80, 8}};
+  glScissor(1, 2, 3, 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " face at " << c.x << ", " << c.y);
+    const Bytes rgb = PatternRgb(c.width, c.height, 6);
+    const std::vector<float> face = SyntheticFace68(c.x, c.y, c.size);
+    ZemGPUImgFaceSurgery boxed;
+    EverywhereWarp everywhere;
+    ShapeFace(boxed, face, c.arraySize);
+    ShapeFace(everywhere, face, c.arraySize);
+    const Bytes result = RenderImageThrough(boxed, rgb, c.width, c.height);
+    EXPECT_EQ(result, RenderImageThrough(everywhere, rgb, c.width, c.height));
+    EXPECT_NE(RgbaToRgbBytes(result), rgb);
+  }
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  GLint box[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{1, 2, 3, 4}));
+}
+
 TEST_F(FaceSurgery, ReleaseRebuildsTheSameWarp) {
   const Frame f{128, 96};
   ZemGPUImgFaceSurgery warp;
   OneEyeAt(warp, 60, 50, 15.0f, 1.0f);
   const Bytes before = RenderImageThrough(warp, PositionRamp(f), f.width, f.height);
+  ASSERT_NE(warp.fourPairWarp.program, 0u);
+  ASSERT_NE(warp.copyFilter.program, 0u);
   warp.ReleaseGLResources();
-  EXPECT_EQ(warp.program, 0u);
+  EXPECT_EQ(warp.fourPairWarp.program, 0u);
+  EXPECT_EQ(warp.copyFilter.program, 0u);
   EXPECT_EQ(warp.frameBuffer.colorTexture, 0u);
   EXPECT_EQ(RenderImageThrough(warp, PositionRamp(f), f.width, f.height), before);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
