@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "gpuimg/GLTexture.h"
 #include "sdk/FrameRoad.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
@@ -17,14 +18,8 @@ constexpr int kWarmUpFrames = 5;
 constexpr int kFrames = 120;
 
 GLuint UploadFrame(int width, int height) {
-  const std::vector<uint8_t> rgb = bench::TestFrame(width, height);
   GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  UploadRgbTexture(bench::TestFrame(width, height).data(), width, height, &texture);
   return texture;
 }
 

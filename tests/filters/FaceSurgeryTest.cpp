@@ -210,16 +210,7 @@ TEST_F(FaceSurgery, LevelsOfZeroGiveTheInputBack) {
   const int width = 160, height = 120;
   const Bytes rgb = PatternRgb(width, height, 4);
   ZemGPUImgFaceSurgery warp;
-  warp.scaleRatio = 0.0f;
-  warp.thinChinFactor = 0.0f;
-  const std::vector<float> face = SyntheticFace68(80.0f, 60.0f, 90.0f);
-  float r = 0.0f;
-  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 36, 41, &r, &warp.leftEyeCenterPosition[0],
-                                             &warp.leftEyeCenterPosition[1]);
-  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 42, 47, &r, &warp.rightEyeCenterPosition[0],
-                                             &warp.rightEyeCenterPosition[1]);
-  warp.radius = 1.8f * r;
-  warp.MeasureJaw(face);
+  ShapeWarpForFace(warp, SyntheticFace68(80.0f, 60.0f, 90.0f), 0.0f, 0.0f);
   ASSERT_GT(warp.radiusForChin, 0.0f);
   EXPECT_EQ(RgbaToRgbBytes(RenderImageThrough(warp, rgb, width, height)), rgb);
 }
@@ -232,17 +223,9 @@ class EverywhereWarp : public ZemGPUImgFaceSurgery {
   void DrawQuad() override { DrawWarp(); }
 };
 
-// Strong levels on a made-up face, as stage B sets them.
+// The strongest levels on a made-up face.
 void ShapeFace(ZemGPUImgFaceSurgery& warp, const std::vector<float>& face, int arraySize) {
-  warp.scaleRatio = 100.0f / 70.0f;
-  warp.thinChinFactor = 100.0f / 14.0f;
-  float r = 0.0f;
-  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 36, 41, &r, &warp.leftEyeCenterPosition[0],
-                                             &warp.leftEyeCenterPosition[1]);
-  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 42, 47, &r, &warp.rightEyeCenterPosition[0],
-                                             &warp.rightEyeCenterPosition[1]);
-  warp.radius = 1.8f * r;
-  warp.MeasureJaw(face);
+  ShapeWarpForFace(warp, face, 100.0f / 70.0f, 100.0f / 14.0f);
   warp.arraySize = arraySize;
 }
 

@@ -108,15 +108,7 @@ TEST_F(FaceShapeStage, FacesTakeTurnsOnTheTwoWarpsAndChain) {
   ZemGPUImgFaceSurgery own[3];
   int t = static_cast<int>(input);
   for (int i = 0; i < 3; ++i) {
-    own[i].scaleRatio = 3000.0f / 60.0f / 70.0f;
-    own[i].thinChinFactor = 3000.0f / 100.0f / 14.0f;
-    float r = 0.0f;
-    ZemGPUImgFaceSurgery::MeasureLandmarkRange(faces[i], 36, 41, &r, &own[i].leftEyeCenterPosition[0],
-                                               &own[i].leftEyeCenterPosition[1]);
-    ZemGPUImgFaceSurgery::MeasureLandmarkRange(faces[i], 42, 47, &r, &own[i].rightEyeCenterPosition[0],
-                                               &own[i].rightEyeCenterPosition[1]);
-    own[i].radius = 1.8f * r;
-    own[i].MeasureJaw(faces[i]);
+    ShapeWarpForFace(own[i], faces[i], 3000.0f / 60.0f / 70.0f, 3000.0f / 100.0f / 14.0f);
     own[i].RenderToTexture(static_cast<GLuint>(t), &t, kWidth, kHeight);
   }
   EXPECT_EQ(staged, ReadTextureRgba(static_cast<GLuint>(t), kWidth, kHeight));

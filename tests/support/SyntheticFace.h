@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "filters/ZemGPUImgFaceSurgery.h"
+
 namespace testgl {
 
 // size is the jaw's width; the eyes sit a little above the centre.
@@ -30,6 +32,21 @@ inline std::vector<float> SyntheticFace68(float centreX, float centreY, float si
     add(centreX + 0.2f * size * scale * std::cos(angle), centreY - 0.3f * size + 0.06f * size * scale * std::sin(angle));
   }
   return p;
+}
+
+// A warp set up for a face as stage B sets it: the eye centres of points
+// 36-41 and 42-47, 1.8 times the second eye's radius, the jaw measured.
+inline void ShapeWarpForFace(ZemGPUImgFaceSurgery& warp, const std::vector<float>& face, float scaleRatio,
+                             float thinChinFactor) {
+  warp.scaleRatio = scaleRatio;
+  warp.thinChinFactor = thinChinFactor;
+  float r = 0.0f;
+  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 36, 41, &r, &warp.leftEyeCenterPosition[0],
+                                             &warp.leftEyeCenterPosition[1]);
+  ZemGPUImgFaceSurgery::MeasureLandmarkRange(face, 42, 47, &r, &warp.rightEyeCenterPosition[0],
+                                             &warp.rightEyeCenterPosition[1]);
+  warp.radius = 1.8f * r;
+  warp.MeasureJaw(face);
 }
 
 }  // namespace testgl
