@@ -157,10 +157,28 @@ void ZemGPUImgBaseFilter::BindInputTexture(GLuint texture, bool isRGBOrBGR) {
 void ZemGPUImgBaseFilter::SetTexelOffsetUniforms() { SetTexelOffsetUniforms(program); }
 
 void ZemGPUImgBaseFilter::SetTexelOffsetUniforms(GLuint ownProgram) {
+  UploadTexelOffsets(glGetUniformLocation(ownProgram, "texelWidthOffset"),
+                     glGetUniformLocation(ownProgram, "texelHeightOffset"));
+}
+
+void ZemGPUImgBaseFilter::SetTexelOffsetUniforms(GLint& widthLocation, GLint& heightLocation) {
+  widthLocation = UniformLocation("texelWidthOffset");
+  heightLocation = UniformLocation("texelHeightOffset");
+  UploadTexelOffsets(widthLocation, heightLocation);
+}
+
+void ZemGPUImgBaseFilter::UploadTexelOffsets(GLint widthLocation, GLint heightLocation) {
+  float texelWidth = 0.0f, texelHeight = 0.0f;
+  ViewportTexelSize(texelWidth, texelHeight);
+  glUniform1f(widthLocation, texelWidth);
+  glUniform1f(heightLocation, texelHeight);
+}
+
+void ZemGPUImgBaseFilter::ViewportTexelSize(float& texelWidth, float& texelHeight) {
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  glUniform1f(glGetUniformLocation(ownProgram, "texelWidthOffset"), 1.0f / static_cast<float>(viewport[2]));
-  glUniform1f(glGetUniformLocation(ownProgram, "texelHeightOffset"), 1.0f / static_cast<float>(viewport[3]));
+  texelWidth = 1.0f / static_cast<float>(viewport[2]);
+  texelHeight = 1.0f / static_cast<float>(viewport[3]);
 }
 
 void ZemGPUImgBaseFilter::BindExtraTexture(const char* samplerName, GLuint texture, int unit) {

@@ -58,6 +58,10 @@ class ZemGPUImgBaseFilter {
   // The same for a program of the filter's own other than `program`, which
   // must be the current one.
   static void SetTexelOffsetUniforms(GLuint ownProgram);
+  // The same for `program`, also keeping the two locations it looked up.
+  void SetTexelOffsetUniforms(GLint& widthLocation, GLint& heightLocation);
+  // One over the current viewport's width and height.
+  static void ViewportTexelSize(float& texelWidth, float& texelHeight);
   // Binds texture to unit and points the program's sampler uniform at it.
   void BindExtraTexture(const char* samplerName, GLuint texture, int unit);
   // Leaves unit with no texture bound and unit 0 active again.
@@ -67,6 +71,9 @@ class ZemGPUImgBaseFilter {
   void DrawQuadWithAttributes(GLint positionLocation, GLint texCoordLocation, const float* vertices,
                               const float* texCoords);
   GLint UniformLocation(const char* name) const { return glGetUniformLocation(program, name); }
+
+ private:
+  static void UploadTexelOffsets(GLint widthLocation, GLint heightLocation);
 };
 
 // Shader text of the pass-through vertex stage every filter shares.

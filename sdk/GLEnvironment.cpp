@@ -51,9 +51,20 @@ void ReleaseAllGLResources() {
   g_displayFilter.ReleaseGLResources();
   g_verticalFlipFilter.ReleaseGLResources();
   g_inputFlipFilter.ReleaseGLResources();
+  g_glImgBeautifyFilter.ReleaseGLResources();
   g_faceSurgeryFilters[0].ReleaseGLResources();
   g_faceSurgeryFilters[1].ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_bilateralFilter.ReleaseGLResources();
+  g_3x3TemplateFilter.ReleaseGLResources();
+  g_3x3SharpenFilter.ReleaseGLResources();
+  g_3x3BoxFilter.ReleaseGLResources();
+  g_3x3GaussFilter.ReleaseGLResources();
+  g_5x5TemplateFilter.ReleaseGLResources();
+  g_5x5SharpenFilter.ReleaseGLResources();
+  g_5x5BoxFilter.ReleaseGLResources();
+  g_5x5GaussFilter.ReleaseGLResources();
+  g_whiteBalanceFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }

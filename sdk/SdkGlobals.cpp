@@ -25,7 +25,18 @@ ZemGPUImgBaseFilter g_resultFilter;
 ZemGPUImgFlipFilter g_verticalFlipFilter;
 ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
 ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];
+ZemGLImgBeautifyFilter g_glImgBeautifyFilter;
 ZemGPUImgLightingFilter g_lightingFilter;
+ZemGPUImgBilateralFilter g_bilateralFilter;
+ZemGPUImgWhiteBalanceFilter g_whiteBalanceFilter;
+ZemGPUImg3x3TemplateFilter g_3x3TemplateFilter;
+ZemGPUImg3x3BoxFilter g_3x3BoxFilter;
+ZemGPUImg3x3GaussFilter g_3x3GaussFilter;
+ZemGPUImg3x3SharpenFilter g_3x3SharpenFilter;
+ZemGPUImg5x5TemplateFilter g_5x5TemplateFilter;
+ZemGPUImg5x5BoxFilter g_5x5BoxFilter;
+ZemGPUImg5x5GaussFilter g_5x5GaussFilter;
+ZemGPUImg5x5SharpenFilter g_5x5SharpenFilter;
 
 // Re-targeted result.
 GPUImgFrameBuffer g_targetFrameBuffer;

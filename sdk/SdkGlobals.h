@@ -12,11 +12,20 @@
 #include "facetrack/DetectAndAlignFaces.h"
 #include "facetrack/FaceDetection.h"
 #include "facetrack/FaceTracker.h"
+#include "filters/ZemGLImgBeautifyFilter.h"
+#include "filters/ZemGPUImgBilateralFilter.h"
 #include "filters/ZemGPUImgFaceSurgery.h"
 #include "filters/ZemGPUImgLightingFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
+#include "filters/ZemGPUImgWhiteBalanceFilter.h"
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/GPUImgFrameBuffer.h"
+#include "gpuimg/ZemGPUImg3x3BoxFilter.h"
+#include "gpuimg/ZemGPUImg3x3GaussFilter.h"
+#include "gpuimg/ZemGPUImg3x3SharpenFilter.h"
+#include "gpuimg/ZemGPUImg5x5BoxFilter.h"
+#include "gpuimg/ZemGPUImg5x5GaussFilter.h"
+#include "gpuimg/ZemGPUImg5x5SharpenFilter.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 #include "gpuimg/ZemGPUImgFlipFilter.h"
 #include "platform/OffscreenGL.h"
@@ -44,7 +53,19 @@ extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
 extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
 extern ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];  // stage B: faces take turns
-extern ZemGPUImgLightingFilter g_lightingFilter;  // built and released, never rendered
+// Built and released, never rendered.
+extern ZemGLImgBeautifyFilter g_glImgBeautifyFilter;
+extern ZemGPUImgLightingFilter g_lightingFilter;
+extern ZemGPUImgBilateralFilter g_bilateralFilter;
+extern ZemGPUImgWhiteBalanceFilter g_whiteBalanceFilter;
+extern ZemGPUImg3x3TemplateFilter g_3x3TemplateFilter;
+extern ZemGPUImg3x3BoxFilter g_3x3BoxFilter;
+extern ZemGPUImg3x3GaussFilter g_3x3GaussFilter;
+extern ZemGPUImg3x3SharpenFilter g_3x3SharpenFilter;
+extern ZemGPUImg5x5TemplateFilter g_5x5TemplateFilter;
+extern ZemGPUImg5x5BoxFilter g_5x5BoxFilter;
+extern ZemGPUImg5x5GaussFilter g_5x5GaussFilter;
+extern ZemGPUImg5x5SharpenFilter g_5x5SharpenFilter;
 
 // Re-targeted result.
 extern GPUImgFrameBuffer g_targetFrameBuffer;

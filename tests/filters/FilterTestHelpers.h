@@ -47,6 +47,15 @@ inline Bytes NoisyRgb(int width, int height, int r, int g, int b, int amplitude)
   return rgb;
 }
 
+// Packed RGB with an alpha byte added that changes from pixel to pixel.
+inline Bytes WithVaryingAlpha(const Bytes& rgb) {
+  Bytes rgba;
+  rgba.reserve(rgb.size() / 3 * 4);
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], static_cast<uint8_t>(i * 7 / 3)});
+  return rgba;
+}
+
 // Largest difference between the RGB channels of a packed RGBA result and an
 // expected RGBA or RGB image of the same pixel count.
 inline int MaxRgbDifference(const Bytes& rgba, const Bytes& expected, int expectedChannels) {
