@@ -193,7 +193,7 @@ ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
       arraySize(8),
       radiusForChin(30.0f),
       thinChinFactor(0.06f) {
-  fourPairWarp.fragmentShaderSource = kFourPairLoop + filterFragmentShaderSource;
+  fourPairFragmentShaderSource = kFourPairLoop + filterFragmentShaderSource;
   for (int i = 0; i < kPairs; ++i) {
     const float step = 10.0f * static_cast<float>(i);
     leftContourPoints[2 * i] = 300.0f + step;
@@ -207,14 +207,7 @@ ZemGPUImgFaceSurgery::~ZemGPUImgFaceSurgery() { ZemGPUImgBaseFilter::ReleaseGLRe
 
 void ZemGPUImgFaceSurgery::ReleaseGLResources() {
   ZemGPUImgBaseFilter::ReleaseGLResources();
-  fourPairWarp.ReleaseGLResources();
   copyFilter.ReleaseGLResources();
-}
-
-void ZemGPUImgFaceSurgery::DrawWarp() {
-  SetShaderParams(inputTexture, true);
-  ZemGPUImgBaseFilter& drawer = UsesFourPairProgram() ? fourPairWarp : *this;
-  drawer.DrawQuadWith(quadVertices, quadTexCoords);
 }
 
 void ZemGPUImgFaceSurgery::DrawQuad() {
@@ -223,7 +216,7 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
   const int width = viewport[2], height = viewport[3];
   PixelBox box{0, 0, 0, 0};
   if (!WarpedPixels(*this, width, height, &box) || box.Covers(width, height)) {
-    DrawWarp();
+    ZemGPUImgBaseFilter::DrawQuad();
     return;
   }
   copyFilter.inputTexture = inputTexture;
@@ -241,30 +234,27 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
     copyFilter.DrawQuad();
   }
   ScissorTo scissor(box, viewport[0], viewport[1]);
-  DrawWarp();
+  ZemGPUImgBaseFilter::DrawQuad();
 }
 
 void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  GLuint used = 0;
-  if (UsesFourPairProgram()) {
-    fourPairWarp.SetShaderParams(texture, isRGBOrBGR);
-    used = fourPairWarp.program;
-  } else {
-    InitProgram(vertexShaderSource, filterFragmentShaderSource);
-    BindInputTexture(texture, isRGBOrBGR);
-    used = program;
+  const int pairs = arraySize <= 4 ? 4 : kPairs;
+  if (program && programContourPairs != pairs) {
+    glDeleteProgram(program);
+    program = 0;
   }
-  auto location = [used](const char* name) { return glGetUniformLocation(used, name); };
-  scaleRatioUniformLocation = location("scaleRatio");
-  radiusUniformLocation = location("radius");
-  leftEyeCenterPositionUniformLocation = location("leftEyeCenterPosition");
-  rightEyeCenterPositionUniformLocation = location("rightEyeCenterPosition");
-  aspectRatioUniformLocation = location("aspectRatio");
-  leftContourPointsUniformLocation = location("leftContourPoints");
-  rightContourPointsUniformLocation = location("rightContourPoints");
-  deltaArrayUniformLocation = location("deltaArray");
-  arraySizeUniformLocation = location("arraySize");
-  radiusForChinUniformLocation = location("radiusForChin");
+  InitProgram(vertexShaderSource, pairs == 4 ? fourPairFragmentShaderSource : filterFragmentShaderSource);
+  programContourPairs = pairs;
+  scaleRatioUniformLocation = UniformLocation("scaleRatio");
+  radiusUniformLocation = UniformLocation("radius");
+  leftEyeCenterPositionUniformLocation = UniformLocation("leftEyeCenterPosition");
+  rightEyeCenterPositionUniformLocation = UniformLocation("rightEyeCenterPosition");
+  aspectRatioUniformLocation = UniformLocation("aspectRatio");
+  leftContourPointsUniformLocation = UniformLocation("leftContourPoints");
+  rightContourPointsUniformLocation = UniformLocation("rightContourPoints");
+  deltaArrayUniformLocation = UniformLocation("deltaArray");
+  arraySizeUniformLocation = UniformLocation("arraySize");
+  radiusForChinUniformLocation = UniformLocation("radiusForChin");
 
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -284,6 +274,8 @@ void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   float deltas[kPairs];
   for (int i = 0; i < kPairs; ++i) deltas[i] = deltaArray[i] / m;
   glUniform1fv(deltaArrayUniformLocation, kPairs, deltas);
+
+  BindInputTexture(texture, isRGBOrBGR);
 }
 
 void ZemGPUImgFaceSurgery::MeasureLandmarkRange(const std::vector<float>& points, int first, int last, float* radius,

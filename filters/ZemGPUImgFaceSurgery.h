@@ -57,16 +57,10 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   GLint radiusForChinUniformLocation = -1;
   float thinChinFactor;  // jaw range radius to displacement
   // Faces measured by MeasureJaw use four contour pairs. A software
-  // rasteriser pays for masked-off loop iterations too, so a program whose
-  // loop covers four pairs serves them; the program of
-  // filterFragmentShaderSource serves more.
-  ZemGPUImgBaseFilter fourPairWarp;
+  // rasteriser pays for masked-off loop iterations too, so while arraySize
+  // is at most 4 the program is built from this text, whose loop covers four
+  // pairs; the program changes when arraySize crosses 4.
+  std::string fourPairFragmentShaderSource;
+  int programContourPairs = 0;  // pairs the loop of the current program covers
   ZemGPUImgBaseFilter copyFilter;  // plain pass-through around the warped box
-
- protected:
-  // The warp over the whole viewport.
-  void DrawWarp();
-
- private:
-  bool UsesFourPairProgram() const { return arraySize <= 4; }
 };

@@ -177,9 +177,9 @@ TEST_F(FaceSurgery, ChinWarpPushesAwayFromTheOppositePoint) {
   const Vec2 left[6] = {{50.5f, 40.5f}, {40.5f, 150.5f}, {100.5f, 95.5f}, {165.5f, 140.5f}, {15.5f, 95.5f}, {140.5f, 70.5f}};
   const Vec2 right[6] = {{200.5f, 40.5f}, {210.5f, 100.5f}, {125.5f, 165.5f}, {240.5f, 175.5f}, {80.5f, 10.5f}, {150.5f, 70.5f}};
   const Bytes ramp = PositionRamp(f);
-  for (int pairs : {2, 5}) {
+  ZemGPUImgFaceSurgery warp;  // one warp: its program follows arraySize
+  for (int pairs : {2, 5, 3}) {
     SCOPED_TRACE(pairs);
-    ZemGPUImgFaceSurgery warp;
     warp.scaleRatio = 0.0f;
     warp.arraySize = pairs;
     warp.radiusForChin = 30.0f;
@@ -220,7 +220,7 @@ namespace {
 // The warp drawn over every pixel, without the box of reached pixels.
 class EverywhereWarp : public ZemGPUImgFaceSurgery {
  public:
-  void DrawQuad() override { DrawWarp(); }
+  void DrawQuad() override { ZemGPUImgBaseFilter::DrawQuad(); }
 };
 
 // The strongest levels on a made-up face.
@@ -261,15 +261,37 @@ TEST_F(FaceSurgery, WarpingOnlyTheReachedBoxChangesNoByte) {
   EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{1, 2, 3, 4}));
 }
 
+TEST_F(FaceSurgery, WritesBgrOrderWhenAsked) {
+  const Frame f{128, 96};
+  ZemGPUImgFaceSurgery warp;
+  OneEyeAt(warp, 60, 50, 15.0f, 1.0f);
+  const Bytes ramp = PositionRamp(f);
+  const Bytes rendered = RenderImageThrough(warp, ramp, f.width, f.height);
+  const GLuint input = UploadRgb(ramp, f.width, f.height);
+  GPUImgFrameBuffer target;
+  ASSERT_TRUE(target.Prepare(f.width, f.height));
+  glViewport(0, 0, f.width, f.height);
+  warp.SetShaderParams(input, false);
+  warp.DrawQuadWith(warp.quadVertices, warp.quadTexCoords);
+  const Bytes drawn = ReadFramebufferRgba(f.width, f.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteTextures(1, &input);
+  for (size_t i = 0; i < drawn.size(); i += 4) {
+    ASSERT_EQ(drawn[i], rendered[i + 2]) << "pixel " << i / 4;
+    ASSERT_EQ(drawn[i + 1], rendered[i + 1]) << "pixel " << i / 4;
+    ASSERT_EQ(drawn[i + 2], rendered[i]) << "pixel " << i / 4;
+  }
+}
+
 TEST_F(FaceSurgery, ReleaseRebuildsTheSameWarp) {
   const Frame f{128, 96};
   ZemGPUImgFaceSurgery warp;
   OneEyeAt(warp, 60, 50, 15.0f, 1.0f);
   const Bytes before = RenderImageThrough(warp, PositionRamp(f), f.width, f.height);
-  ASSERT_NE(warp.fourPairWarp.program, 0u);
+  ASSERT_NE(warp.program, 0u);
   ASSERT_NE(warp.copyFilter.program, 0u);
   warp.ReleaseGLResources();
-  EXPECT_EQ(warp.fourPairWarp.program, 0u);
+  EXPECT_EQ(warp.program, 0u);
   EXPECT_EQ(warp.copyFilter.program, 0u);
   EXPECT_EQ(warp.frameBuffer.colorTexture, 0u);
   EXPECT_EQ(RenderImageThrough(warp, PositionRamp(f), f.width, f.height), before);

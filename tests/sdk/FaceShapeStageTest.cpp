@@ -118,7 +118,7 @@ TEST_F(FaceShapeStage, FacesTakeTurnsOnTheTwoWarpsAndChain) {
 
   QMZARSDKReleaseAllOpenglResources();
   for (const ZemGPUImgFaceSurgery& warp : g_faceSurgeryFilters) {
-    EXPECT_EQ(warp.fourPairWarp.program, 0u);
+    EXPECT_EQ(warp.program, 0u);
     EXPECT_EQ(warp.frameBuffer.colorTexture, 0u);
   }
   EXPECT_EQ(ReadTextureRgba(RunStage(input), kWidth, kHeight), staged);
@@ -134,7 +134,7 @@ TEST_F(FaceShapeStage, WithoutFacesTheInputComesBackAndNoWarpRuns) {
     EXPECT_EQ(RunStage(input), input);
   }
   for (const ZemGPUImgFaceSurgery& warp : g_faceSurgeryFilters) {
-    EXPECT_EQ(warp.fourPairWarp.program, 0u);
+    EXPECT_EQ(warp.program, 0u);
     EXPECT_EQ(warp.frameBuffer.colorTexture, 0u);
   }
   glDeleteTextures(1, &input);
