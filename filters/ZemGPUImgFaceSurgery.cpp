@@ -7,9 +7,8 @@ namespace {
 
 // Distances are measured with y scaled by aspectRatio (height over width),
 // so that a circle in texture coordinates is a circle in the frame's pixels,
-// in units of the frame's width.
-// CONTOUR_PAIRS_IN_LOOP, when defined before the text, shortens the contour
-// loop.
+// in units of the frame's width. CONTOUR_PAIRS_IN_LOOP, when defined before
+// the text, shortens the contour loop.
 const char* const kFaceSurgeryFragmentShader = R"(
 #define MAX_CONTOUR_POINT_COUNT 8
 #ifndef CONTOUR_PAIRS_IN_LOOP
