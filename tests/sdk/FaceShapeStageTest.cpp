@@ -90,20 +90,21 @@ TEST_F(FaceShapeStage, EyesAndJawComeFromTheFacesPoints) {
 
 // Faces 0 and 2 use warp 0, face 1 warp 1, each warping the previous
 // result; the same chain through warps of the test's own gives the same
-// image. A release drops both warps' objects and the next frame rebuilds
-// them.
+// image, which is in warp 0's target and, stickers hidden, is the output. A
+// release drops both warps' objects and the next frame rebuilds them.
 TEST_F(FaceShapeStage, FacesTakeTurnsOnTheTwoWarpsAndChain) {
   QMZARSDKSetBigEyeParam(3000);
   QMZARSDKSetThinChinParam(3000);
+  QMZARSDKSetShowStickerPapers(false);
   const std::vector<std::vector<float>> faces = {SyntheticFace68(40.0f, 60.0f, 50.0f),
                                                  SyntheticFace68(115.0f, 70.0f, 55.0f),
                                                  SyntheticFace68(80.0f, 40.0f, 40.0f)};
   PublishFaces(faces);
   const GLuint input = PatternFrame();
   const GLuint output = RunStage(input);
-  EXPECT_EQ(output, g_faceSurgeryFilters[0].frameBuffer.colorTexture);
   EXPECT_NE(g_faceSurgeryFilters[1].frameBuffer.colorTexture, 0u);
-  const Bytes staged = ReadTextureRgba(output, kWidth, kHeight);
+  const Bytes staged = ReadTextureRgba(g_faceSurgeryFilters[0].frameBuffer.colorTexture, kWidth, kHeight);
+  EXPECT_EQ(ReadTextureRgba(output, kWidth, kHeight), staged);
 
   ZemGPUImgFaceSurgery own[3];
   int t = static_cast<int>(input);
