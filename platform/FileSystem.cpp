@@ -26,13 +26,35 @@ void DropWriteBits(int file) {
   if ((status.st_mode & kWriteBits) != 0) fchmod(file, status.st_mode & 07777 & ~kWriteBits);
 }
 
+// Whether file is the file open as keep, whichever name reached it.
+bool IsKeptFile(int file, FileHandle keep) {
+  if (keep == kNoFile) return false;
+  struct stat opened {};
+  struct stat kept {};
+  return fstat(file, &opened) == 0 && fstat(keep, &kept) == 0 && opened.st_dev == kept.st_dev &&
+         opened.st_ino == kept.st_ino;
+}
+
+// Devices and pipes have nothing to truncate.
+bool TruncateRegularFile(int file) {
+  struct stat status {};
+  if (fstat(file, &status) != 0) return false;
+  return !S_ISREG(status.st_mode) || ftruncate(file, 0) == 0;
+}
+
 }  // namespace
 
-FileHandle CreateFileForWriting(const char* path, bool readOnly) {
+FileHandle CreateFileForWriting(const char* path, bool readOnly, FileHandle keep) {
   if (path == nullptr) return kNoFile;
   const mode_t mode = readOnly ? 0444 : 0666;
-  const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // Opened without O_TRUNC: which file the path names is known only once it
+  // is open, and the kept one must not lose a byte.
+  const int file = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, mode);
   if (file < 0) return kNoFile;
+  if (IsKeptFile(file, keep) || !TruncateRegularFile(file)) {
+    close(file);
+    return kNoFile;
+  }
   if (readOnly) DropWriteBits(file);
   return file;
 }

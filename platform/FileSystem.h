@@ -14,8 +14,10 @@ enum class SeekOrigin { Begin, Current, End };
 
 FileHandle OpenFileForReading(const char* path);
 // Creates the file, or truncates it when it exists. A read-only file loses
-// its write bits; the descriptor returned is writable either way.
-FileHandle CreateFileForWriting(const char* path, bool readOnly);
+// its write bits; the descriptor returned is writable either way. When path
+// names the file open as keep (by any name or link), it is left as it is and
+// kNoFile returned.
+FileHandle CreateFileForWriting(const char* path, bool readOnly, FileHandle keep = kNoFile);
 void CloseFile(FileHandle file);
 
 // Reads until size bytes arrived or the file ended; returns the bytes read

@@ -96,6 +96,10 @@ bool QMZARSDKReleaseAllOpenglResources() {
 
 bool QMZARSDKInitialization(const char*, const char*, const char*) {
   if (g_bInitialized) return true;
+  // Frames rendered before now may have started a worker, which could be
+  // inside Track on the models being replaced: it is ended first, and the
+  // next frame starts a new one.
+  StopDetectionThread();
   g_faceTracker.LoadModels(g_rootDirectory);
   g_bStickerLoadingEnabled = true;
   g_bInitialized = true;

@@ -17,6 +17,7 @@ constexpr uint32_t kLocalHeaderSize = 30;
 
 constexpr uint32_t kFlagEncrypted = 0x0001;
 constexpr uint32_t kFlagDataDescriptor = 0x0008;  // CRC and sizes follow the data
+constexpr uint32_t kFlagUtf8Name = 0x0800;        // the name is UTF-8
 constexpr uint32_t kMethodStored = 0;
 constexpr uint32_t kMethodDeflated = 8;
 

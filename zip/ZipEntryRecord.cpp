@@ -1,8 +1,10 @@
 #include "zip/ZipEntryRecord.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "zip/EntryNameEncoding.h"
 #include "zip/ZipArchiveReader.h"
 
 namespace qmzzip {
@@ -11,8 +13,9 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Names are bytes of the archive's encoding: continuation bytes of a
-// multibyte character are never '/', '\' or '.', so a byte search is exact.
+// Names come here in UTF-8 (GBK names converted first): continuation bytes
+// of a multibyte character are never '/', '\' or '.', so a byte search finds
+// whole characters only.
 const char* SkipPastClimb(const char* name) {
   static const char* const kClimbs[] = {"\\..\\", "\\../", "/../", "/..\\"};
   for (const char* climb : kClimbs) {
@@ -117,6 +120,10 @@ ZipResult ZipArchiveReader::FormRecord(int32_t index, ArchiveEntryRecord* out) {
   }
   const CentralHeaderFields& header = directory->current;
   if (header.nameLength > kMaxPathLength) return kZipCannotOpen;  // refused, not cut
+  // A GBK name grows in UTF-8, and must still fit.
+  const std::string name = EntryNameInUtf8(storedName, header.flag);
+  const char* sanitised = SanitizeEntryName(name.c_str());
+  if (std::strlen(sanitised) > kMaxPathLength) return kZipCannotOpen;
   uint32_t variableLength = 0, extraPosition = 0, extraLength = 0;
   if (CheckLocalHeader(directory, &variableLength, &extraPosition, &extraLength) != kReaderOk) return kZipDamaged;
   std::vector<uint8_t> extra(extraLength);
@@ -125,7 +132,7 @@ ZipResult ZipArchiveReader::FormRecord(int32_t index, ArchiveEntryRecord* out) {
     return kZipReadFailed;
   }
   out->index = static_cast<int32_t>(directory->currentIndex);
-  std::strcpy(out->name, SanitizeEntryName(storedName));
+  std::strcpy(out->name, sanitised);
   out->attributes = AttributesFromHost(header.versionMadeBy >> 8, header.externalAttributes);
   out->compressedSize = header.compressedSize;
   out->uncompressedSize = header.uncompressedSize;

@@ -7,9 +7,10 @@
 
 namespace qmzzip {
 
-// The part of a stored name that is safe to join below the root: drive
-// prefixes, leading separators and everything up to the last two-dot
-// component are dropped, so no sanitised name is absolute or climbs out.
+// The part of a name (in UTF-8, see EntryNameEncoding.h) that is safe to
+// join below the root: drive prefixes, leading separators and everything up
+// to the last two-dot component are dropped, so no sanitised name is
+// absolute or climbs out.
 const char* SanitizeEntryName(const char* storedName);
 
 // The attribute word from the host byte of "version made by" and the central

@@ -22,6 +22,11 @@ std::string WithForwardSlashes(const char* name) {
   return converted;
 }
 
+// The descriptor the archive is read through; none for a memory block.
+qmzplat::FileHandle ArchiveFile(const ZipCentralDirectory& directory) {
+  return directory.source->isFile ? directory.source->file : qmzplat::kNoFile;
+}
+
 }  // namespace
 
 bool IsAbsoluteName(const std::string& name) {
@@ -64,8 +69,9 @@ ZipResult ZipArchiveReader::ExtractFile(const std::string& target, const Archive
   const std::string path = absolute ? target : root_ + target;
   if (path.size() > kMaxPathLength) return kZipCannotOpen;
   CreateFolderLevels(absolute ? nullptr : root_, folderPart);
-  const qmzplat::FileHandle file =
-      qmzplat::CreateFileForWriting(path.c_str(), (record.attributes & kAttributeReadOnly) != 0);
+  // An entry naming the archive itself would truncate it while it is read.
+  const qmzplat::FileHandle file = qmzplat::CreateFileForWriting(
+      path.c_str(), (record.attributes & kAttributeReadOnly) != 0, ArchiveFile(*directory_));
   if (file == qmzplat::kNoFile) return kZipCannotOpen;
   // A failed open shows as a failed first read.
   OpenEntryStream(directory_, password_ ? password_->c_str() : nullptr);

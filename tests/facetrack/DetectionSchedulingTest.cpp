@@ -1,6 +1,6 @@
 // Detection scheduling: one thread per frame in modes 0 and 1, the persistent
 // worker otherwise, the switch between them, and ending the worker at
-// clean-up and at unload. Runs under ThreadSanitizer too.
+// initialisation, clean-up and unload. Runs under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +20,16 @@ constexpr auto kCycle = std::chrono::milliseconds(60);
 // Generous: detection under ThreadSanitizer is many times slower.
 constexpr double kPublishTimeout = 20.0;
 
+// Collects until the worker has published faces (or none, as asked).
+bool CollectUntil(bool faces) {
+  return facetest::WaitFor(
+      [&] {
+        CollectFaceDetection();
+        return g_bFacesDetected == faces;
+      },
+      kPublishTimeout);
+}
+
 class DetectionScheduling : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,16 +43,6 @@ class DetectionScheduling : public ::testing::Test {
   static void DetectFrame(ZemImgUtil::Mat* frame) {
     DispatchFaceDetection(frame, 1.0f);
     CollectFaceDetection();
-  }
-
-  // Collects until the worker has published faces (or none, as asked).
-  static bool CollectUntil(bool faces) {
-    return facetest::WaitFor(
-        [&] {
-          CollectFaceDetection();
-          return g_bFacesDetected == faces;
-        },
-        kPublishTimeout);
   }
 
   static size_t PublishedFaces() {
@@ -173,6 +173,27 @@ TEST_F(DetectionScheduling, CleanUpEndsARunningWorkerBeforeDeletingTheTracks) {
   // The published results stay for the queries.
   std::vector<float> points(136);
   EXPECT_EQ(QMZARSDKGetFaceLandmarks(points.data()), 1);
+}
+
+// A host may render before it initialises: the worker then runs its cycles
+// without models, and initialisation must end it before replacing them under
+// it (ThreadSanitizer sees the race otherwise).
+TEST(DetectionBeforeInitialisation, InitialisationEndsTheWorkerAndTheNextFrameDetectsWithTheModels) {
+  ZemImgUtil::Mat face;
+  facetest::LoadPhoto(QMZ_FACES_DIR "/astronaut.png", &face);
+  QMZARSDKSetOptimizationMode(2);
+  DispatchFaceDetection(&face, 1.0f);
+  CollectFaceDetection();
+  std::this_thread::sleep_for(3 * kCycle);
+  CollectFaceDetection();
+  EXPECT_FALSE(g_bFacesDetected);
+
+  facetest::LoadModels();
+  EXPECT_FALSE(g_bDetectionWorkerStarted);
+  EXPECT_FALSE(g_detectionThread->joinable());
+  DispatchFaceDetection(&face, 1.0f);
+  EXPECT_TRUE(g_bDetectionWorkerStarted);
+  EXPECT_TRUE(CollectUntil(true));
 }
 
 // The worker is still running when the test returns: unloading must end it

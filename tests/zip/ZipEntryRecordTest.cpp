@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ZipTestSupport.h"
+#include "zip/EntryNameEncoding.h"
 #include "zip/ZipEntryRecord.h"
 
 namespace {
@@ -42,6 +43,42 @@ TEST(ZipEntryRecord, SanitisedNamesAreNeverAbsoluteAndNeverClimb) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_STREQ(SanitizeEntryName(c.stored), c.sanitised) << c.stored;
+}
+
+TEST(ZipEntryRecord, OnlyWellFormedUtf8CountsAsUtf8) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain.txt", true},
+      {"\xE4\xB8\xAD\xF0\x9F\x98\x80", true},  // three and four bytes
+      {"\xE4\xB8", false},                        // cut short
+      {"\xB8\xAD", false},                        // continuation without a lead
+      {"\xC0\xAF", false},                        // overlong '/'
+      {"\xED\xA0\x80", false},                    // surrogate
+      {"\xF4\x90\x80\x80", false},                // above U+10FFFF
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
+TEST(ZipEntryRecord, UnflaggedNamesThatAreNotUtf8AreReadAsGbk) {
+  const struct {
+    const char* stored;
+    uint32_t flag;
+    const char* name;
+  } cases[] = {
+      {"plain.txt", 0, "plain.txt"},
+      {"\xE4\xB8\xAD.txt", kFlagUtf8Name, "中.txt"},
+      {"\xE4\xB8\xAD.txt", 0, "中.txt"},  // UTF-8 as Linux tools store it, unflagged
+      {"\xD6\xD0.txt", 0, "中.txt"},
+      {"\xD6\xD0.txt", kFlagUtf8Name, "\xD6\xD0.txt"},  // the flag is taken at its word
+      {"\xD5\x5C.txt", 0, "誠.txt"},                    // a backslash as second byte
+      {"\xC0\xAF", 0, "蜡"},                            // an overlong '/' is a GBK character
+      {"\xFF\xFE", 0, "\xFF\xFE"},                      // neither: as stored
+  };
+  for (const auto& c : cases) EXPECT_EQ(EntryNameInUtf8(c.stored, c.flag), c.name) << c.stored;
 }
 
 TEST(ZipEntryRecord, AttributesFollowTheHostThatMadeTheEntry) {

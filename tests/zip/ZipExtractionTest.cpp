@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 
 #include "ZipTestSupport.h"
@@ -78,6 +79,25 @@ TEST(UnzipExport, NamesThatTryToLeaveTheFolderLandInsideIt) {
   EXPECT_EQ(ReadText(scratch.path() / "jail/root/up3.txt"), "a/../../up3.txt");
 }
 
+// UTF-8 names, flagged or not, and GBK names land under their UTF-8 names; a
+// backslash that is a GBK character's second byte splits nothing, and GBK
+// names that climb still land inside. Each file holds the path it must have.
+TEST(UnzipExport, EntryNamesLandInUtf8WhateverTheirEncoding) {
+  ScratchFolder scratch;
+  const fs::path root = scratch.path() / "out";
+  Unzip("encoded-names.zip", root.string());
+  std::vector<std::string> expected = {"标记.txt", "未标记.txt", "中文名.txt", "誠信.txt",
+                                       "子目录/",  "子目录/誠.txt", "上一级.txt", "逃出.txt",
+                                       "盘符/",    "盘符/文件.txt", "誠../",      "誠../深.txt"};
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(ListTree(root), expected);
+  for (const std::string& name : expected) {
+    if (name.back() != '/') {
+      EXPECT_EQ(ReadText(root / name), name);
+    }
+  }
+}
+
 TEST(UnzipExport, AttributesBecomeModes) {
   ScratchFolder scratch;
   const fs::path root = scratch.path() / "out";
@@ -136,6 +156,30 @@ TEST(UnzipExport, OnlyTheLastLevelOfTheRootIsCreated) {
   ScratchFolder scratch;
   Unzip("tree-zip.zip", scratch / "missing/out");
   EXPECT_TRUE(ListTree(scratch.path()).empty());
+}
+
+// Extracted into its own folder, an archive holding entries that name it
+// (plainly, through "./" and through a link) must not truncate itself: those
+// entries give 0x200 and the rest come out.
+TEST(ZipExtraction, EntriesThatNameTheArchiveItselfAreRefused) {
+  ScratchFolder scratch;
+  const fs::path archive = scratch.path() / "self.zip";
+  fs::copy_file(FixturePath("self.zip"), archive);
+  fs::create_hard_link(archive, scratch.path() / "alias.zip");
+  const std::vector<uint8_t> original = ReadBytes(archive);
+  const std::vector<std::string> tree = {"alias.zip", "first.txt", "last.txt", "self.zip"};
+
+  QMZARSDKUnzipFileToTheFolder(archive.c_str(), scratch.path().c_str());
+  EXPECT_EQ(ReadBytes(archive), original);
+  EXPECT_EQ(ListTree(scratch.path()), tree);
+  EXPECT_EQ(ReadText(scratch.path() / "last.txt"), "last\n");
+
+  ZipHandle* handle = OpenArchive(archive.c_str(), scratch.path().c_str(), nullptr);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(ExtractAll(handle),
+            (std::vector<ZipResult>{kZipOk, kZipCannotOpen, kZipCannotOpen, kZipCannotOpen, kZipOk}));
+  CloseArchiveReader(handle);
+  EXPECT_EQ(ReadBytes(archive), original);
 }
 
 TEST(ZipExtraction, PasswordsGivenThroughTheReaderAreChecked) {
