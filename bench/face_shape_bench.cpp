@@ -1,7 +1,9 @@
 // Stage B's face shape at 1280 x 720 and 1920 x 1080 with one face and with
 // three, beside one pass-through draw of the same size measured in the same
 // run: the warp pass alone, and the whole stage per face. Medians over many
-// frames, each measurement closed by glFinish.
+// frames, each measurement closed by glFinish. On a busy machine
+// LP_NUM_THREADS=1 gives steadier ratios: llvmpipe's render threads then
+// wait on no scheduler.
 #include <cstdio>
 #include <vector>
 

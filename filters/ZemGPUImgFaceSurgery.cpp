@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // Distances are measured with y scaled by aspectRatio (height over width),
 // so that a circle in texture coordinates is a circle in the frame's pixels,
-// in units of the frame's width. CONTOUR_PAIRS_IN_LOOP, when defined before
-// the text, shortens the contour loop.
+// in units of the frame's width. Defined before the text,
+// CONTOUR_PAIRS_IN_LOOP shortens the contour loop and WITHOUT_EYE_WARP leaves
+// the eyes out.
 const char* const kFaceSurgeryFragmentShader = R"(
 #define MAX_CONTOUR_POINT_COUNT 8
 #ifndef CONTOUR_PAIRS_IN_LOOP
@@ -67,8 +69,10 @@ vec2 warpChinPositionToUse(vec2 position, vec2 contourPoint, vec2 oppositePoint,
 void main()
 {
     vec2 p = textureCoordinate;
+#ifndef WITHOUT_EYE_WARP
     p = warpEyePositionToUse(leftEyeCenterPosition, p, radius, scaleRatio);
     p = warpEyePositionToUse(rightEyeCenterPosition, p, radius, scaleRatio);
+#endif
     // A loop of constant length unrolls, and the arrays are then read at
     // constant indices.
     for (int i = 0; i < CONTOUR_PAIRS_IN_LOOP; i++)
@@ -91,6 +95,12 @@ void main()
 
 constexpr int kPairs = ZemGPUImgFaceSurgery::kMaxContourPointCount;
 const char* const kFourPairLoop = "#define CONTOUR_PAIRS_IN_LOOP 4\n";
+const char* const kWithoutEyeWarp = "#define WITHOUT_EYE_WARP\n";
+
+// The uniforms the warp sets, in the order of WarpUniformLocations.
+const char* const kWarpUniformNames[10] = {
+    "scaleRatio",        "radius",           "leftEyeCenterPosition", "rightEyeCenterPosition", "aspectRatio",
+    "leftContourPoints", "rightContourPoints", "deltaArray",          "arraySize",              "radiusForChin"};
 
 // Jaw ranges of the 68-point set measured for contour pairs 0 to 3: each
 // right range mirrors its left one (index i to 16 - i).
@@ -114,46 +124,96 @@ void UploadPointsInTextureUnits(GLint location, const float* points, float w, fl
 struct PixelBox {
   int x0, y0, x1, y1;
   bool Empty() const { return x0 >= x1 || y0 >= y1; }
-  bool Covers(int width, int height) const { return x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height; }
+  bool Contains(const PixelBox& other) const {
+    return x0 <= other.x0 && y0 <= other.y0 && x1 >= other.x1 && y1 >= other.y1;
+  }
 };
 
-// Grows a box of float bounds by circles given in frame pixels.
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The parts of each box of `from` outside `cut`, as disjoint boxes.
+std::vector<PixelBox> Subtract(const std::vector<PixelBox>& from, const PixelBox& cut) {
+  std::vector<PixelBox> parts;
+  for (const PixelBox& a : from) {
+    const PixelBox overlap{std::max(a.x0, cut.x0), std::max(a.y0, cut.y0), std::min(a.x1, cut.x1),
+                           std::min(a.y1, cut.y1)};
+    if (overlap.Empty()) {
+      if (!a.Empty()) parts.push_back(a);
+      continue;
+    }
+    const PixelBox pieces[4] = {{a.x0, a.y0, a.x1, overlap.y0},
+                                {a.x0, overlap.y1, a.x1, a.y1},
+                                {a.x0, overlap.y0, overlap.x0, overlap.y1},
+                                {overlap.x1, overlap.y0, a.x1, overlap.y1}};
+    for (const PixelBox& piece : pieces)
+      if (!piece.Empty()) parts.push_back(piece);
+  }
+  return parts;
+}
+
+// Grows float bounds by circles given in frame pixels.
 struct CircleBounds {
   float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
   bool any = false;
   void Add(float x, float y, float radius) {
     radius = std::max(radius, 0.0f);
-    if (!any) {
-      minX = maxX = x, minY = maxY = y, any = true;
-    }
+    if (!any) minX = maxX = x, minY = maxY = y, any = true;
     minX = std::min(minX, x - radius), maxX = std::max(maxX, x + radius);
     minY = std::min(minY, y - radius), maxY = std::max(maxY, y + radius);
   }
+  // The pixels whose centres the circles may hold, with two pixels of
+  // margin for the GPU's rounding, clipped to the frame; false when a bound
+  // is not finite.
+  bool ToPixels(int width, int height, PixelBox* box) const {
+    *box = {0, 0, 0, 0};
+    if (!any) return true;
+    constexpr float kMargin = 2.0f, kLimit = 1e9f;
+    const float edges[4] = {minX - kMargin, minY - kMargin, maxX + kMargin, maxY + kMargin};
+    for (float edge : edges)
+      if (!(std::fabs(edge) < kLimit)) return false;
+    *box = {std::max(0, static_cast<int>(std::floor(edges[0]))), std::max(0, static_cast<int>(std::floor(edges[1]))),
+            std::min(width, static_cast<int>(std::ceil(edges[2]))),
+            std::min(height, static_cast<int>(std::ceil(edges[3])))};
+    return true;
+  }
+};
+
+// Where each program draws. A pixel outside every circle is sampled where it
+// lies, so a copy gives its bytes; a pixel outside both eye circles leaves
+// the eye warps unmoved, so the warp without them gives its bytes.
+struct WarpRegions {
+  std::vector<PixelBox> whole, withoutEyes, copy;
 };
 
 // The shader measures distances in units of the frame's width with lengths
 // divided by the longer side M: a reach of L (over M) is L x W / M pixels in
-// both directions. Two pixels of margin cover the GPU's rounding.
-bool WarpedPixels(const ZemGPUImgFaceSurgery& warp, int width, int height, PixelBox* box) {
+// both directions. False when the regions cannot be trusted.
+bool FindWarpRegions(const ZemGPUImgFaceSurgery& warp, int width, int height, WarpRegions* regions) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float toPixels = w / std::max(w, h);
-  CircleBounds bounds;
-  const float eyeReach = warp.radius / 0.6f * toPixels;
-  bounds.Add(warp.leftEyeCenterPosition[0], warp.leftEyeCenterPosition[1], eyeReach);
-  bounds.Add(warp.rightEyeCenterPosition[0], warp.rightEyeCenterPosition[1], eyeReach);
+  CircleBounds eyes, jaw;
+  if (warp.scaleRatio != 0.0f) {
+    const float eyeReach = warp.radius / 0.6f * toPixels;
+    eyes.Add(warp.leftEyeCenterPosition[0], warp.leftEyeCenterPosition[1], eyeReach);
+    eyes.Add(warp.rightEyeCenterPosition[0], warp.rightEyeCenterPosition[1], eyeReach);
+  }
   const int pairs = std::clamp(warp.arraySize, 0, kPairs);
   for (int i = 0; i < pairs; ++i) {
-    bounds.Add(warp.leftContourPoints[2 * i], warp.leftContourPoints[2 * i + 1], warp.radiusForChin * toPixels);
-    bounds.Add(warp.rightContourPoints[2 * i], warp.rightContourPoints[2 * i + 1], warp.radiusForChin * toPixels);
+    jaw.Add(warp.leftContourPoints[2 * i], warp.leftContourPoints[2 * i + 1], warp.radiusForChin * toPixels);
+    jaw.Add(warp.rightContourPoints[2 * i], warp.rightContourPoints[2 * i + 1], warp.radiusForChin * toPixels);
   }
-  constexpr float kMargin = 2.0f, kLimit = 1e9f;
-  const float edges[4] = {bounds.minX - kMargin, bounds.minY - kMargin, bounds.maxX + kMargin, bounds.maxY + kMargin};
-  for (float edge : edges)
-    if (!(std::fabs(edge) < kLimit)) return false;  // not finite: no box to trust
-  box->x0 = std::max(0, static_cast<int>(std::floor(edges[0])));
-  box->y0 = std::max(0, static_cast<int>(std::floor(edges[1])));
-  box->x1 = std::min(width, static_cast<int>(std::ceil(edges[2])));
-  box->y1 = std::min(height, static_cast<int>(std::ceil(edges[3])));
+  PixelBox eyeBox, jawBox;
+  if (!eyes.ToPixels(width, height, &eyeBox) || !jaw.ToPixels(width, height, &jawBox)) return false;
+  // The warp without eyes is built for four pairs only.
+  if (pairs > 4) eyeBox = Union(eyeBox, jawBox), jawBox = {0, 0, 0, 0};
+  const PixelBox frame{0, 0, width, height};
+  if (!eyeBox.Empty()) regions->whole.push_back(eyeBox);
+  regions->withoutEyes = Subtract({jawBox}, eyeBox);
+  regions->copy = Subtract(Subtract({frame}, eyeBox), jawBox);
   return true;
 }
 
@@ -180,6 +240,14 @@ class ScissorTo {
   GLint saved_[4] = {0, 0, 0, 0};
 };
 
+// Draws the quad with drawer's current program into each box.
+void DrawInEach(ZemGPUImgBaseFilter& drawer, const std::vector<PixelBox>& boxes, const GLint viewport[4]) {
+  for (const PixelBox& box : boxes) {
+    ScissorTo scissor(box, viewport[0], viewport[1]);
+    drawer.DrawQuadWith(drawer.quadVertices, drawer.quadTexCoords);
+  }
+}
+
 }  // namespace
 
 ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
@@ -193,6 +261,7 @@ ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
       radiusForChin(30.0f),
       thinChinFactor(0.06f) {
   fourPairFragmentShaderSource = kFourPairLoop + filterFragmentShaderSource;
+  withoutEyesWarp.fragmentShaderSource = kWithoutEyeWarp + fourPairFragmentShaderSource;
   for (int i = 0; i < kPairs; ++i) {
     const float step = 10.0f * static_cast<float>(i);
     leftContourPoints[2 * i] = 300.0f + step;
@@ -206,34 +275,34 @@ ZemGPUImgFaceSurgery::~ZemGPUImgFaceSurgery() { ZemGPUImgBaseFilter::ReleaseGLRe
 
 void ZemGPUImgFaceSurgery::ReleaseGLResources() {
   ZemGPUImgBaseFilter::ReleaseGLResources();
+  withoutEyesWarp.ReleaseGLResources();
   copyFilter.ReleaseGLResources();
 }
 
 void ZemGPUImgFaceSurgery::DrawQuad() {
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  const int width = viewport[2], height = viewport[3];
-  PixelBox box{0, 0, 0, 0};
-  if (!WarpedPixels(*this, width, height, &box) || box.Covers(width, height)) {
+  WarpRegions regions;
+  if (!FindWarpRegions(*this, viewport[2], viewport[3], &regions) ||
+      (regions.whole.size() == 1 && regions.whole[0].Contains({0, 0, viewport[2], viewport[3]}))) {
     ZemGPUImgBaseFilter::DrawQuad();
     return;
   }
-  copyFilter.inputTexture = inputTexture;
-  if (box.Empty()) {
-    copyFilter.DrawQuad();
-    return;
+  if (!regions.copy.empty()) {
+    copyFilter.SetShaderParams(inputTexture, true);
+    DrawInEach(copyFilter, regions.copy, viewport);
   }
-  const PixelBox around[4] = {{0, 0, width, box.y0},
-                              {0, box.y1, width, height},
-                              {0, box.y0, box.x0, box.y1},
-                              {box.x1, box.y0, width, box.y1}};
-  for (const PixelBox& band : around) {
-    if (band.Empty()) continue;
-    ScissorTo scissor(band, viewport[0], viewport[1]);
-    copyFilter.DrawQuad();
+  if (!regions.withoutEyes.empty()) {
+    withoutEyesWarp.SetShaderParams(inputTexture, true);
+    WarpUniformLocations locations;
+    for (int i = 0; i < 10; ++i) locations[i] = glGetUniformLocation(withoutEyesWarp.program, kWarpUniformNames[i]);
+    UploadWarpUniforms(locations);
+    DrawInEach(withoutEyesWarp, regions.withoutEyes, viewport);
   }
-  ScissorTo scissor(box, viewport[0], viewport[1]);
-  ZemGPUImgBaseFilter::DrawQuad();
+  if (!regions.whole.empty()) {
+    SetShaderParams(inputTexture, true);
+    DrawInEach(*this, regions.whole, viewport);
+  }
 }
 
 void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
@@ -244,37 +313,36 @@ void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   }
   InitProgram(vertexShaderSource, pairs == 4 ? fourPairFragmentShaderSource : filterFragmentShaderSource);
   programContourPairs = pairs;
-  scaleRatioUniformLocation = UniformLocation("scaleRatio");
-  radiusUniformLocation = UniformLocation("radius");
-  leftEyeCenterPositionUniformLocation = UniformLocation("leftEyeCenterPosition");
-  rightEyeCenterPositionUniformLocation = UniformLocation("rightEyeCenterPosition");
-  aspectRatioUniformLocation = UniformLocation("aspectRatio");
-  leftContourPointsUniformLocation = UniformLocation("leftContourPoints");
-  rightContourPointsUniformLocation = UniformLocation("rightContourPoints");
-  deltaArrayUniformLocation = UniformLocation("deltaArray");
-  arraySizeUniformLocation = UniformLocation("arraySize");
-  radiusForChinUniformLocation = UniformLocation("radiusForChin");
+  GLint* const members[10] = {&scaleRatioUniformLocation,        &radiusUniformLocation,
+                              &leftEyeCenterPositionUniformLocation, &rightEyeCenterPositionUniformLocation,
+                              &aspectRatioUniformLocation,       &leftContourPointsUniformLocation,
+                              &rightContourPointsUniformLocation, &deltaArrayUniformLocation,
+                              &arraySizeUniformLocation,         &radiusForChinUniformLocation};
+  WarpUniformLocations locations;
+  for (int i = 0; i < 10; ++i) locations[i] = *members[i] = UniformLocation(kWarpUniformNames[i]);
+  UploadWarpUniforms(locations);
+  BindInputTexture(texture, isRGBOrBGR);
+}
 
+void ZemGPUImgFaceSurgery::UploadWarpUniforms(const WarpUniformLocations& at) const {
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
   const float w = static_cast<float>(viewport[2]), h = static_cast<float>(viewport[3]);
   // Lengths in units of the longer side.
   const float m = std::max(w, h);
 
-  glUniform1f(scaleRatioUniformLocation, scaleRatio);
-  glUniform1f(radiusUniformLocation, radius / m);
-  glUniform2f(leftEyeCenterPositionUniformLocation, leftEyeCenterPosition[0] / w, leftEyeCenterPosition[1] / h);
-  glUniform2f(rightEyeCenterPositionUniformLocation, rightEyeCenterPosition[0] / w, rightEyeCenterPosition[1] / h);
-  glUniform1f(aspectRatioUniformLocation, h / w);
-  glUniform1i(arraySizeUniformLocation, arraySize);
-  glUniform1f(radiusForChinUniformLocation, radiusForChin / m);
-  UploadPointsInTextureUnits(leftContourPointsUniformLocation, leftContourPoints, w, h);
-  UploadPointsInTextureUnits(rightContourPointsUniformLocation, rightContourPoints, w, h);
+  glUniform1f(at[0], scaleRatio);
+  glUniform1f(at[1], radius / m);
+  glUniform2f(at[2], leftEyeCenterPosition[0] / w, leftEyeCenterPosition[1] / h);
+  glUniform2f(at[3], rightEyeCenterPosition[0] / w, rightEyeCenterPosition[1] / h);
+  glUniform1f(at[4], h / w);
+  UploadPointsInTextureUnits(at[5], leftContourPoints, w, h);
+  UploadPointsInTextureUnits(at[6], rightContourPoints, w, h);
   float deltas[kPairs];
   for (int i = 0; i < kPairs; ++i) deltas[i] = deltaArray[i] / m;
-  glUniform1fv(deltaArrayUniformLocation, kPairs, deltas);
-
-  BindInputTexture(texture, isRGBOrBGR);
+  glUniform1fv(at[7], kPairs, deltas);
+  glUniform1i(at[8], arraySize);
+  glUniform1f(at[9], radiusForChin / m);
 }
 
 void ZemGPUImgFaceSurgery::MeasureLandmarkRange(const std::vector<float>& points, int first, int last, float* radius,

@@ -16,10 +16,10 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
 
   void ReleaseGLResources() override;
   void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
-  // Runs the warp only over the box of pixels that some eye or contour
-  // circle reaches and copies the input around it: elsewhere the warp
-  // samples each pixel where it lies, so the copy gives the same bytes at a
-  // fraction of the cost.
+  // Runs the whole warp only over the box of pixels the eye circles reach,
+  // the contour warps alone over the rest of the contour circles' box, and
+  // copies the input elsewhere: the same bytes as the whole warp everywhere,
+  // at a fraction of the cost.
   void DrawQuad() override;
 
   // Centre and half diagonal of the bounding box of landmarks first..last
@@ -62,5 +62,11 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   // pairs; the program changes when arraySize crosses 4.
   std::string fourPairFragmentShaderSource;
   int programContourPairs = 0;  // pairs the loop of the current program covers
-  ZemGPUImgBaseFilter copyFilter;  // plain pass-through around the warped box
+  ZemGPUImgBaseFilter withoutEyesWarp;  // the four-pair warp without the eye warps
+  ZemGPUImgBaseFilter copyFilter;       // plain pass-through where no circle reaches
+
+ private:
+  using WarpUniformLocations = GLint[10];
+  // Sets the warp's uniforms of the current program for the current viewport.
+  void UploadWarpUniforms(const WarpUniformLocations& at) const;
 };

@@ -223,25 +223,27 @@ class EverywhereWarp : public ZemGPUImgFaceSurgery {
   void DrawQuad() override { ZemGPUImgBaseFilter::DrawQuad(); }
 };
 
-// The strongest levels on a made-up face.
-void ShapeFace(ZemGPUImgFaceSurgery& warp, const std::vector<float>& face, int arraySize) {
-  ShapeWarpForFace(warp, face, 100.0f / 70.0f, 100.0f / 14.0f);
+// The strongest chin level on a made-up face.
+void ShapeFace(ZemGPUImgFaceSurgery& warp, const std::vector<float>& face, float scaleRatio, int arraySize) {
+  ShapeWarpForFace(warp, face, scaleRatio, 100.0f / 14.0f);
   warp.arraySize = arraySize;
 }
 
 }  // namespace
 
-// Around the box it reaches the warp copies the input: the same bytes as the
-// warp drawn everywhere, on landscape and portrait frames, for a face partly
-// off the frame, with four and with eight contour pairs; the scissor it uses
-// is put back.
-TEST_F(FaceSurgery, WarpingOnlyTheReachedBoxChangesNoByte) {
+// The warp drawn by regions (whole, without the eyes, copied) gives the same
+// bytes as the warp drawn everywhere: landscape and portrait frames, a face
+// partly off the frame, eye level 0, four and eight contour pairs. The
+// scissor it uses is put back.
+TEST_F(FaceSurgery, WarpingByRegionsChangesNoByte) {
+  const float strongest = 100.0f / 70.0f;
   const struct {
     int width, height;
-    float x, y, size;
+    float x, y, size, scaleRatio;
     int arraySize;
-  } cases[] = {{400, 300, 150, 170, 100, 4}, {300, 400, 150, 220, 90, 4}, {400, 300, -20, 100, 120, 4},
-               {400, 300, 220, 120, 80, 8}};
+  } cases[] = {{400, 300, 150, 170, 100, strongest, 4}, {300, 400, 150, 220, 90, strongest, 4},
+               {400, 300, -20, 100, 120, strongest, 4}, {400, 300, 200, 150, 100, 0.0f, 4},
+               {400, 300, 220, 120, 80, strongest, 8}};
   glScissor(1, 2, 3, 4);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " face at " << c.x << ", " << c.y);
@@ -249,8 +251,8 @@ TEST_F(FaceSurgery, WarpingOnlyTheReachedBoxChangesNoByte) {
     const std::vector<float> face = SyntheticFace68(c.x, c.y, c.size);
     ZemGPUImgFaceSurgery boxed;
     EverywhereWarp everywhere;
-    ShapeFace(boxed, face, c.arraySize);
-    ShapeFace(everywhere, face, c.arraySize);
+    ShapeFace(boxed, face, c.scaleRatio, c.arraySize);
+    ShapeFace(everywhere, face, c.scaleRatio, c.arraySize);
     const Bytes result = RenderImageThrough(boxed, rgb, c.width, c.height);
     EXPECT_EQ(result, RenderImageThrough(everywhere, rgb, c.width, c.height));
     EXPECT_NE(RgbaToRgbBytes(result), rgb);

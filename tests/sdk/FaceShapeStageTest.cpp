@@ -117,9 +117,12 @@ TEST_F(FaceShapeStage, FacesTakeTurnsOnTheTwoWarpsAndChain) {
   EXPECT_EQ(g_faceSurgeryFilters[1].leftEyeCenterPosition[0], own[1].leftEyeCenterPosition[0]);
   EXPECT_GT(MaxAbsDifference(staged, ReadTextureRgba(input, kWidth, kHeight)), 50);
 
+  ASSERT_NE(g_faceSurgeryFilters[0].withoutEyesWarp.program, 0u);
   QMZARSDKReleaseAllOpenglResources();
   for (const ZemGPUImgFaceSurgery& warp : g_faceSurgeryFilters) {
     EXPECT_EQ(warp.program, 0u);
+    EXPECT_EQ(warp.withoutEyesWarp.program, 0u);
+    EXPECT_EQ(warp.copyFilter.program, 0u);
     EXPECT_EQ(warp.frameBuffer.colorTexture, 0u);
   }
   EXPECT_EQ(ReadTextureRgba(RunStage(input), kWidth, kHeight), staged);
