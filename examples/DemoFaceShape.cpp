@@ -9,11 +9,6 @@ namespace {
 constexpr int kDefaultBigEye = 50, kDefaultThinChin = 40;
 constexpr int kStrongBigEye = 300, kStrongThinChin = 3000;
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 }  // namespace
 
 void WriteFaceShapePicture(const RgbImage& photo, const std::string& besidePath) {
@@ -28,7 +23,7 @@ void WriteFaceShapePicture(const RgbImage& photo, const std::string& besidePath)
   QMZARSDKSetThinChinParam(kDefaultThinChin);
   QMZARSDKSetShowStickerPapers(true);
 
-  const std::string path = FolderOf(besidePath) + "/demo_face_shape.png";
+  const std::string path = SiblingPath(besidePath, "demo_face_shape.png");
   if (!rendered || !WritePng(path.c_str(), SideBySide({&defaults, &strong}, 8))) {
     std::fprintf(stderr, "demo: face-shape picture not written\n");
     return;

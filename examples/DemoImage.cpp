@@ -69,3 +69,8 @@ std::string PathWithSuffix(const std::string& path, const std::string& suffix) {
   result.insert(result.size() - (png ? 4 : 0), suffix);
   return result;
 }
+
+std::string SiblingPath(const std::string& path, const std::string& name) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}

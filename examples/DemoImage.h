@@ -24,6 +24,10 @@ bool RenderThroughLibrary(const RgbImage& input, RgbImage* output);
 // tallest, separated by gap pixels.
 RgbImage SideBySide(const std::vector<const RgbImage*>& images, int gap);
 
+// The path of a file called name in the folder of path ("out/a.png" and
+// "b.png" give "out/b.png").
+std::string SiblingPath(const std::string& path, const std::string& name);
+
 // The output path with suffix put before its ".png" ("out/a.png", "_faces"
 // gives "out/a_faces.png").
 std::string PathWithSuffix(const std::string& path, const std::string& suffix);

@@ -10,6 +10,7 @@
 
 #include "examples/DemoFaceShape.h"
 #include "examples/DemoImage.h"
+#include "examples/DemoStickers.h"
 #include "sdk/QMZARSDK.h"
 
 namespace {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
 
   // Pictures of single effects go beside the output, each from its own file.
   WriteFaceShapePicture(input, argv[3]);
+  WriteStickerPicture(input, argv[3]);
   QMZARSDKCleanUP();
   return 0;
 }

@@ -52,9 +52,10 @@ void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int he
     PrintStageTimeSince(perf::kFaceShape, start);
     start = GetSecondsNow();
   }
-
-  // The sticker pass goes here: with faces, t through the sticker filter.
-
+  if (g_bFacesDetected) {
+    g_stickerPaperFilter.SetFaces(g_faceLandmarks68, g_facePoses);
+    g_stickerPaperFilter.RenderToTexture(static_cast<GLuint>(t), &t, width, height);
+  }
   *output = t;
   if (printouts) {
     const double seconds = static_cast<double>(GetSecondsNow() - start);

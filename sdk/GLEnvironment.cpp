@@ -55,6 +55,7 @@ void ReleaseAllGLResources() {
   g_faceSurgeryFilters[0].ReleaseGLResources();
   g_faceSurgeryFilters[1].ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_stickerPaperFilter.ReleaseGLResources();
   g_bilateralFilter.ReleaseGLResources();
   g_3x3TemplateFilter.ReleaseGLResources();
   g_3x3SharpenFilter.ReleaseGLResources();

@@ -29,6 +29,9 @@
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 #include "gpuimg/ZemGPUImgFlipFilter.h"
 #include "platform/OffscreenGL.h"
+#include "stickers/StickerPackage.h"
+#include "stickers/StickerTextureCache.h"
+#include "stickers/ZemGPUImgStickerPaperFilter.h"
 
 // Frame road.
 extern std::atomic<bool> g_bSDKRunning;
@@ -53,6 +56,7 @@ extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
 extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
 extern ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];  // stage B: faces take turns
+extern ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
 // Built and released, never rendered.
 extern ZemGLImgBeautifyFilter g_glImgBeautifyFilter;
 extern ZemGPUImgLightingFilter g_lightingFilter;
@@ -125,5 +129,13 @@ extern DetectionThreadGuard g_detectionThreadGuard;
 extern std::string g_stickerPapersDirectory;
 extern std::string g_stickerPaperName;
 extern std::mutex g_stickerPaperNameMutex;
-extern std::atomic<bool> g_bStickerPaperChanged;
+extern const std::string g_stickerConfigFileName;
+extern Json::Value g_stickerConfig;
+extern StickerFrameIndexTable g_stickerFrameIndex;
+extern StickerFramePathTable g_stickerFramePaths;
+extern StickerKeypointTable g_stickerKeypointIndices;
 extern std::atomic<bool> g_bStickerLoadingEnabled;
+extern std::atomic<bool> g_bStickerPaperChanged;
+extern std::mutex g_stickerRenderMutex;  // only try-locked by the sticker pass
+extern int32_t g_stickerPassCounter;
+extern StickerTextureCache g_stickerTextureCache;

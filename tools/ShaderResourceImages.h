@@ -41,4 +41,8 @@ RgbImage MakeHealthyMask(int size);
 // file cannot be written.
 bool WritePngRgb(const std::string& path, const RgbImage& image);
 
+// Writes packed 8-bit RGB (channels 3) or RGBA (channels 4) rows, top row
+// first, as a PNG without a gamma chunk; false as WritePngRgb.
+bool WritePng8(const std::string& path, int width, int height, int channels, const uint8_t* pixels);
+
 }  // namespace qmzres

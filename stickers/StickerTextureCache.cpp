@@ -1,0 +1,37 @@
+#include "stickers/StickerTextureCache.h"
+
+#include "gpuimg/PngLoader.h"
+
+GLuint StickerTextureCache::GetTexture(const std::string& path, int width, int height) {
+  for (const auto& entry : entries)
+    if (entry->width == width && entry->height == height && entry->imagePath == path) return entry->texture;
+
+  ZemImgUtil::Mat image;
+  // Frames of one size take turns in one texture, updated in place. A frame
+  // that cannot be decoded leaves the entry as it was (with the frame it
+  // last held) and is not drawn.
+  for (const auto& entry : entries)
+    if (entry->width == width && entry->height == height) {
+      LoadPngToMat(&image, path);
+      if (!entry->UploadImage(image)) return 0;
+      entry->imagePath = path;
+      return entry->texture;
+    }
+
+  if (static_cast<int32_t>(entries.size()) >= maxEntries) {
+    entries.front()->ownsTexture = true;
+    entries.erase(entries.begin());
+  }
+  auto probe = std::make_unique<FaceStickerComponent>();
+  probe->imagePath = path;
+  LoadPngToMat(&image, path);
+  if (!probe->UploadImage(image)) return 0;
+  probe->ownsTexture = false;
+  entries.push_back(std::move(probe));
+  return entries.back()->texture;
+}
+
+void StickerTextureCache::Clear() {
+  for (auto& entry : entries) entry->ownsTexture = true;
+  entries.clear();
+}
