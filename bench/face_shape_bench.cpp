@@ -1,7 +1,8 @@
 // Stage B's face shape at 1280 x 720 and 1920 x 1080 with one face and with
 // three, beside one pass-through draw of the same size measured in the same
-// run: the warp pass alone, and the whole stage per face. Medians over many
-// frames, each measurement closed by glFinish. On a busy machine
+// run: one face's warp pass, the whole stage per face, and the stage's
+// sticker pass (stickers hidden: a copy), which the stage total includes.
+// Medians over many frames, each measurement closed by glFinish. On a busy machine
 // LP_NUM_THREADS=1 gives steadier ratios: llvmpipe's render threads then
 // wait on no scheduler.
 #include <cstdio>
@@ -48,17 +49,20 @@ void BenchmarkSize(bench::Size size) {
     auto stageB = [&] { RenderFaceShapeAndStickerStage(input, &scratch, size.width, size.height); };
     // The stage has set the first face's levels and points on warp 0.
     auto warpAlone = [&] { g_faceSurgeryFilters[0].RenderToTexture(input, &scratch, size.width, size.height); };
+    auto stickerPass = [&] { g_stickerPaperFilter.RenderToTexture(input, &scratch, size.width, size.height); };
     for (int i = 0; i < kWarmUpFrames; ++i) bench::TimeGpuMs(stageB), bench::TimeGpuMs(floorDraw);
-    std::vector<double> floor, stage, warp;
+    std::vector<double> floor, stage, warp, sticker;
     for (int n = 0; n < kFrames; ++n) {
       floor.push_back(bench::TimeGpuMs(floorDraw));
       stage.push_back(bench::TimeGpuMs(stageB));
       warp.push_back(bench::TimeGpuMs(warpAlone));
+      sticker.push_back(bench::TimeGpuMs(stickerPass));
     }
     const double base = bench::Median(floor), perFace = bench::Median(stage) / faceCount;
-    const double onePass = bench::Median(warp);
-    std::printf("  %d face(s): pass-through %.3f, warp pass %.3f (%.2fx), stage B per face %.3f (%.2fx)\n",
-                faceCount, base, onePass, onePass / base, perFace, perFace / base);
+    const double onePass = bench::Median(warp), stickers = bench::Median(sticker);
+    std::printf("  %d face(s): pass-through %.3f | warp pass %.3f (%.2fx) | stage B per face %.3f (%.2fx),"
+                " its sticker pass %.3f (%.2fx)\n",
+                faceCount, base, onePass, onePass / base, perFace, perFace / base, stickers, stickers / base);
   }
   glDeleteTextures(1, &input);
 }
