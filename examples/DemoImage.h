@@ -24,8 +24,8 @@ bool RenderThroughLibrary(const RgbImage& input, RgbImage* output);
 // tallest, separated by gap pixels.
 RgbImage SideBySide(const std::vector<const RgbImage*>& images, int gap);
 
-// The path of a file called name in the folder of path ("out/a.png" and
-// "b.png" give "out/b.png").
+// The file name put in the folder of path ("out/a.png", "b.png" gives
+// "out/b.png").
 std::string SiblingPath(const std::string& path, const std::string& name);
 
 // The output path with suffix put before its ".png" ("out/a.png", "_faces"

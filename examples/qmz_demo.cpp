@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "examples/DemoColourFilters.h"
 #include "examples/DemoFaceShape.h"
 #include "examples/DemoImage.h"
 #include "examples/DemoStickers.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   MarkFaces(output, PathWithSuffix(argv[3], "_faces"));
 
   // Pictures of single effects go beside the output, each from its own file.
+  WriteColourFilterSheet(input, argv[3]);
   WriteFaceShapePicture(input, argv[3]);
   WriteStickerPicture(input, argv[3]);
   QMZARSDKCleanUP();

@@ -17,11 +17,11 @@ void SetBeautyLevels(ZemGPUImgSkinBeautifyFilter& chain) {
   chain.skinSmoothLevel = ClampedLevel(g_skinSmoothParam);
 }
 
-// The colour filter of a type number, null for none. Types 1 to 6 are cool,
-// healthy, emerald, nostalgia, crayon and evergreen; their filters are not
-// part of the library yet, so every type renders none.
+// The colour filter of a type number, null for none (type 0, 7 and any
+// value outside 1 to 6).
 ZemGPUImgBaseFilter* ColorFilterOfType(int type) {
-  ZemGPUImgBaseFilter* const byType[7] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  ZemGPUImgBaseFilter* const byType[7] = {nullptr,           &g_coolFilter,   &g_healthyFilter,  &g_emeraldFilter,
+                                          &g_nostalgiaFilter, &g_crayonFilter, &g_evergreenFilter};
   if (type < 1 || type > 6) return nullptr;
   return byType[type];
 }

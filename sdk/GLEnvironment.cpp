@@ -55,6 +55,7 @@ void ReleaseAllGLResources() {
   g_faceSurgeryFilters[0].ReleaseGLResources();
   g_faceSurgeryFilters[1].ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
+  g_healthyFilter.ReleaseGLResources();
   g_stickerPaperFilter.ReleaseGLResources();
   g_bilateralFilter.ReleaseGLResources();
   g_3x3TemplateFilter.ReleaseGLResources();
@@ -67,6 +68,11 @@ void ReleaseAllGLResources() {
   g_5x5GaussFilter.ReleaseGLResources();
   g_whiteBalanceFilter.ReleaseGLResources();
   g_skinBeautifyFilter.ReleaseGLResources();
+  g_coolFilter.ReleaseGLResources();
+  g_emeraldFilter.ReleaseGLResources();
+  g_nostalgiaFilter.ReleaseGLResources();
+  g_crayonFilter.ReleaseGLResources();
+  g_evergreenFilter.ReleaseGLResources();
   g_resultFilter.ReleaseGLResources();
 }
 

@@ -14,8 +14,14 @@
 #include "facetrack/FaceTracker.h"
 #include "filters/ZemGLImgBeautifyFilter.h"
 #include "filters/ZemGPUImgBilateralFilter.h"
+#include "filters/ZemGPUImgCoolFilter.h"
+#include "filters/ZemGPUImgCrayonFilter.h"
+#include "filters/ZemGPUImgEmeraldFilter.h"
+#include "filters/ZemGPUImgEvergreenFilter.h"
+#include "filters/ZemGPUImgHealthyFilter.h"
 #include "filters/ZemGPUImgFaceSurgery.h"
 #include "filters/ZemGPUImgLightingFilter.h"
+#include "filters/ZemGPUImgNostalgiaFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "filters/ZemGPUImgWhiteBalanceFilter.h"
 #include "gpuimg/GLHeaders.h"
@@ -55,6 +61,12 @@ extern qmzplat::GLContext* g_hGLContext;
 extern ZemGPUImgBaseFilter g_resultFilter;
 extern ZemGPUImgFlipFilter g_verticalFlipFilter;
 extern ZemGPUImgSkinBeautifyFilter g_skinBeautifyFilter;
+extern ZemGPUImgCoolFilter g_coolFilter;            // colour filter 1
+extern ZemGPUImgHealthyFilter g_healthyFilter;      // colour filter 2
+extern ZemGPUImgEmeraldFilter g_emeraldFilter;      // colour filter 3
+extern ZemGPUImgNostalgiaFilter g_nostalgiaFilter;  // colour filter 4
+extern ZemGPUImgCrayonFilter g_crayonFilter;        // colour filter 5
+extern ZemGPUImgEvergreenFilter g_evergreenFilter;  // colour filter 6
 extern ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];  // stage B: faces take turns
 extern ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
 // Built and released, never rendered.

@@ -46,13 +46,7 @@ Bytes Image() { return NoisyRgb(kSize, kSize, 170, 120, 100, 30); }
 // false), as a host drawing in BGR order would.
 Bytes DrawnInBgrOrder(ZemGPUImgBaseFilter& filter, const Bytes& rgb) {
   const GLuint input = UploadRgb(rgb, kSize, kSize);
-  GPUImgFrameBuffer target;
-  EXPECT_TRUE(target.Prepare(kSize, kSize));
-  glViewport(0, 0, kSize, kSize);
-  filter.SetShaderParams(input, false);
-  filter.DrawQuadWith(filter.quadVertices, filter.quadTexCoords);
-  const Bytes drawn = ReadFramebufferRgba(kSize, kSize);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const Bytes drawn = DrawAfterSetShaderParams(filter, input, kSize, kSize, false);
   glDeleteTextures(1, &input);
   return drawn;
 }

@@ -88,7 +88,7 @@ TEST_F(StageA, TypesWithoutAColourFilterKeepTheBeautyResult) {
 
 TEST_F(StageA, PrintsLineTwoThenLineThree) {
   const GLuint input = SkinFrame();
-  for (int type : {0, 7}) {
+  for (int type : {0, 1, 2, 3, 4, 5, 6, 7}) {
     g_colorFilterType = type;
     QMZARSDKSetShowPerformanceStatic(true);
     const std::string printed = CaptureStdout([&] { RunStage(input); });

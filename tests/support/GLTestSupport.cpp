@@ -53,6 +53,22 @@ Bytes RenderFilterRgba(ZemGPUImgBaseFilter& filter, GLuint input, int width, int
   return ReadTextureRgba(static_cast<GLuint>(result), width, height);
 }
 
+Bytes DrawAfterSetShaderParams(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height, bool isRGBOrBGR) {
+  GPUImgFrameBuffer target;
+  EXPECT_TRUE(target.Prepare(width, height));
+  glViewport(0, 0, width, height);
+  filter.SetShaderParams(input, isRGBOrBGR);
+  filter.DrawQuadWith(filter.quadVertices, filter.quadTexCoords);
+  const Bytes drawn = ReadFramebufferRgba(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (GLenum unit : {GL_TEXTURE3, GL_TEXTURE4}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  return drawn;
+}
+
 Bytes ReadFramebufferRgba(int width, int height) {
   Bytes rgba(static_cast<size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -37,6 +37,12 @@ GLuint UploadRgba(const Bytes& rgba, int width, int height);
 // and reads the result back as packed RGBA.
 Bytes RenderFilterRgba(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height);
 
+// Draws input into a target of its own of width x height straight after
+// filter.SetShaderParams(input, isRGBOrBGR), as a host drawing with the
+// filter would, and reads it back as packed RGBA. Units 3 and 4 are left
+// empty and unit 0 active.
+Bytes DrawAfterSetShaderParams(ZemGPUImgBaseFilter& filter, GLuint input, int width, int height, bool isRGBOrBGR);
+
 // Reads a texture's level 0 back as packed RGBA rows (GL row 0 first),
 // through a framebuffer of its own.
 Bytes ReadTextureRgba(GLuint texture, int width, int height);

@@ -1,0 +1,69 @@
+#include "filters/ZemGPUImgEvergreenFilter.h"
+
+#include "filters/HsvShaderFunctions.h"
+
+namespace {
+
+// The curve texture holds the red curve in R, the blue curve in G and the
+// master curve in B.
+const char* const kEvergreenFragmentShader = R"(
+varying vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform sampler2D curve;
+uniform bool isRGBOrBGR;
+
+void main()
+{
+    vec4 c = texture2D(inputImageTexture, textureCoordinate);
+    vec3 hsv = clamp(rgb2hsv(c.rgb), 0.0, 1.0);
+    float h = hsv.x;
+    float s = hsv.y * 1.3;
+    if (h >= 0.292 && h <= 0.375) {
+        s = s + s * 0.5;
+    } else if (h >= 0.208 && h < 0.292) {
+        float k = abs(h - 0.208) / 0.0833;
+        s = s + s * 0.5 * k;
+    } else if (h > 0.375 && h <= 0.458) {
+        float k = abs(h - 0.458) / 0.0833;
+        s = s + s * 0.5 * k;
+    }
+    vec3 rgb = clamp(hsv2rgb(vec3(h, s, hsv.z)), 0.0, 1.0);
+
+    float r = texture2D(curve, vec2(rgb.r, 0.0)).b;
+    float g = texture2D(curve, vec2(rgb.g, 0.0)).b;
+    float b = texture2D(curve, vec2(rgb.b, 0.0)).b;
+    r = texture2D(curve, vec2(r, 0.0)).r;
+    b = texture2D(curve, vec2(b, 0.0)).g;
+
+    vec4 result = vec4(r, g, b, 1.0);
+    if (isRGBOrBGR)
+        gl_FragColor = result;
+    else
+        gl_FragColor = result.bgra;
+}
+)";
+
+const CurveKnot kRedKnots[] = {{0, 0},     {10, 0},    {45, 37},   {63, 56},  {120, 116},
+                               {169, 167}, {202, 201}, {250, 250}, {255, 255}};
+const CurveKnot kBlueKnots[] = {{0, 0},     {14, 10},   {19, 14},   {21, 15},   {40, 30},   {45, 34},
+                                {63, 50},   {84, 71},   {106, 95},  {112, 102}, {120, 111}, {165, 164},
+                                {186, 188}, {210, 214}, {220, 224}, {235, 238}, {255, 255}};
+const char* const kMasterCurveHex =
+    "00020406080a0b0d10111314151718191b1c1d1f202122242627282a2b2c2d2e30313233343536383a3b3c3d3e3f414243444546"
+    "4748494a4c4d4e505152535455565758595a5b5c5e5f606162636465666768696a6b6c6d6f707172737475767778797a7b7c7d7e"
+    "80808182838485868788898a8b8c8d8e90919192939495969798999a9b9c9d9d9fa0a1a2a3a4a5a6a7a8a8a9aaabacadafb0b1b1"
+    "b2b3b4b5b6b7b8b9b9babbbcbebfc0c1c1c2c3c4c5c6c7c8c8c9cacbcdcecfcfd0d1d2d3d4d5d5d6d7d8d9dadbdcdddedfe0e1e1"
+    "e2e3e4e5e6e7e7e8eaebecededeeeff0f1f2f2f3f4f5f6f7f8f9fafbfcfcfdfeffffffffffffffffffffffffffffffff";
+
+CurveTexels EvergreenCurveTexels() {
+  CurveTexels texels(1);
+  texels.PutKnots(0, 0, kRedKnots);
+  texels.PutKnots(0, 1, kBlueKnots);
+  texels.PutHex(0, 2, kMasterCurveHex);
+  return texels;
+}
+
+}  // namespace
+
+ZemGPUImgEvergreenFilter::ZemGPUImgEvergreenFilter()
+    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kEvergreenFragmentShader, EvergreenCurveTexels) {}

@@ -1,0 +1,35 @@
+#include "filters/ZemGPUImgToneCurveFilter.h"
+
+namespace {
+
+constexpr int kCurveUnit = 3;
+
+}  // namespace
+
+ZemGPUImgToneCurveFilter::ZemGPUImgToneCurveFilter(const std::string& fragmentShaderSource,
+                                                   CurveTexels (*makeCurveTexels)())
+    : filterFragmentShaderSource(fragmentShaderSource), curveTexture(0), makeCurveTexels_(makeCurveTexels) {}
+
+ZemGPUImgToneCurveFilter::~ZemGPUImgToneCurveFilter() { ZemGPUImgToneCurveFilter::ReleaseGLResources(); }
+
+void ZemGPUImgToneCurveFilter::CreateCurveTexture() {
+  if (!curveTexture) curveTexture = makeCurveTexels_().CreateTextureOnUnit(kCurveUnit);
+}
+
+void ZemGPUImgToneCurveFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
+  InitProgram(vertexShaderSource, filterFragmentShaderSource);
+  CreateCurveTexture();
+  curveUniformLocation = UniformLocation("curve");
+  BindExtraTexture("curve", curveTexture, kCurveUnit);
+  BindInputTexture(texture, isRGBOrBGR);
+}
+
+void ZemGPUImgToneCurveFilter::DrawQuad() {
+  ZemGPUImgBaseFilter::DrawQuad();
+  UnbindExtraTexture(kCurveUnit);
+}
+
+void ZemGPUImgToneCurveFilter::ReleaseGLResources() {
+  ZemGPUImgBaseFilter::ReleaseGLResources();
+  DeleteTextureName(curveTexture);
+}
