@@ -67,7 +67,9 @@ void ZemGPUImgLookupBaseFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR)
   LoadLookupTexture();
   inputImageTexture2UniformLocation = UniformLocation("inputImageTexture2");
   blendFactorUniformLocation = UniformLocation("blendFactor");
-  glUniform1f(blendFactorUniformLocation, blendFactor);
+  // Without its image the table reads as black: the pass lets the frame
+  // through unchanged until a later load succeeds.
+  glUniform1f(blendFactorUniformLocation, lookupTexture ? blendFactor : 0.0f);
   BindExtraTexture("inputImageTexture2", lookupTexture, kLookupUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }

@@ -17,7 +17,8 @@ class ZemGPUImgLookupBaseFilter : public ZemGPUImgBaseFilter {
   virtual void GetLookupImagePath(std::string* path);
 
   // Reads and uploads the lookup image while there is no texture; a failed
-  // read is tried again on the next call.
+  // read is tried again on the next call, and until one succeeds the pass
+  // leaves the frame as it is.
   void LoadLookupTexture();
 
   std::string filterFragmentShaderSource;

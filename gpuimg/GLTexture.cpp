@@ -1,6 +1,20 @@
 #include "gpuimg/GLTexture.h"
 
+#include "gpuimg/GLHostState.h"
+
+namespace {
+
+bool LevelZeroHasSize(int width, int height) {
+  GLint levelWidth = 0, levelHeight = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &levelHeight);
+  return levelWidth == width && levelHeight == height;
+}
+
+}  // namespace
+
 GLuint CreateTexture2D(GLint internalFormat, int width, int height, GLenum format, const void* pixels, GLint wrap) {
+  ScopedBufferUnbind unpack(GL_PIXEL_UNPACK_BUFFER);
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -13,14 +27,19 @@ GLuint CreateTexture2D(GLint internalFormat, int width, int height, GLenum forma
 }
 
 void UploadRgbTexture(const void* rgb, int width, int height, GLuint* texture) {
+  ScopedBufferUnbind unpack(GL_PIXEL_UNPACK_BUFFER);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (*texture == 0) {
     *texture = CreateTexture2D(GL_RGB, width, height, GL_RGB, rgb, GL_CLAMP_TO_EDGE);
     return;
   }
-  // An existing texture keeps the size of its first upload.
   glBindTexture(GL_TEXTURE_2D, *texture);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  // Frames may change size (another camera, another resolution): level 0
+  // takes each frame's size and is written in place while the size holds.
+  if (LevelZeroHasSize(width, height))
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 }
 
 void DeleteTextureName(GLuint& texture) {

@@ -7,8 +7,9 @@
 GLuint CreateTexture2D(GLint internalFormat, int width, int height, GLenum format, const void* pixels, GLint wrap);
 
 // Uploads packed 8-bit RGB rows (unpack alignment 1) into *texture: a new
-// clamped texture when *texture is 0, else its level 0 replaced from (0, 0).
-// The texture stays bound.
+// clamped texture when *texture is 0, else its level 0 replaced, in place
+// when it has this size and re-specified at this size when not. The texture
+// stays bound.
 void UploadRgbTexture(const void* rgb, int width, int height, GLuint* texture);
 
 // Deletes a texture where it exists and zeroes its name.

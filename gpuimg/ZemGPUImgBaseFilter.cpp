@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gpuimg/GLHostState.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/LogPrintf.h"
 
@@ -205,6 +206,9 @@ void ZemGPUImgBaseFilter::DrawQuadWith(const float* vertices, const float* texCo
 
 void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint texCoordLocation,
                                                  const float* vertices, const float* texCoords) {
+  // The arrays live in the caller's memory: a host's buffer bindings must not
+  // redirect them, and no array may stay enabled once that memory is gone.
+  ScopedClientVertexArrays clientArrays;
   // A program that failed to build has no locations; GL would reject index
   // -1 anyway, so skip the arrays and let the draw do nothing useful.
   if (positionLocation >= 0) {
@@ -216,6 +220,8 @@ void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint t
     glEnableVertexAttribArray(texCoordLocation);
   }
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
+  if (positionLocation >= 0) glDisableVertexAttribArray(positionLocation);
+  if (texCoordLocation >= 0) glDisableVertexAttribArray(texCoordLocation);
 }
 
 void ZemGPUImgBaseFilter::DrawQuad() {

@@ -31,7 +31,9 @@ class ZemGPUImgBaseFilter {
   static GLuint CreateProgram(const char* vertexSource, const char* fragmentSource);
   static GLuint CompileShader(GLenum type, const char* source);
   // Draws the quad's six indices with caller-given vertices (4 x xyz) and
-  // texture coordinates (4 x st); the program must be current.
+  // texture coordinates (4 x st); the program must be current. Host buffer
+  // and vertex-array bindings are kept out of the draw and left as found;
+  // the attribute arrays are disabled again after it.
   void DrawQuadWith(const float* vertices, const float* texCoords);
   void DrawQuadFlipped(bool vertical, bool horizontal);
 

@@ -6,7 +6,8 @@
 namespace ZemImgUtil {
 
 // Uploads the image's bytes as packed 8-bit RGB, creating the texture when
-// *texture is 0 and replacing its contents from (0, 0) otherwise. Returns the
+// *texture is 0 and replacing its contents otherwise (at the image's size,
+// whatever size the texture had). Returns the
 // texture name, or -1 for an image without rows or columns. GL thread only.
 int MatToTexture(const Mat* image, GLuint* texture);
 

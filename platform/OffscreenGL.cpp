@@ -137,10 +137,12 @@ void DeleteGLContext(GLContext* context) {
   delete context;
 }
 
+bool IsCurrent(const GLContext* context) { return context && eglGetCurrentContext() == context->context; }
+
 bool EnsureWindowCovers(HiddenWindow* window, GLContext* context, int width, int height) {
   if (!window || !context) return false;
   if (width <= window->width && height <= window->height) return true;
-  if (eglGetCurrentContext() != context->context) return false;
+  if (!IsCurrent(context)) return false;
   const int newWidth = std::max(width, window->width);
   const int newHeight = std::max(height, window->height);
   EGLSurface bigger = CreatePbuffer(window->display, window->config, newWidth, newHeight);

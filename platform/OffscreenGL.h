@@ -22,6 +22,9 @@ bool MakeCurrent(HiddenWindow* window, GLContext* context);
 void DestroyHiddenWindow(HiddenWindow* window);
 void DeleteGLContext(GLContext* context);
 
+// True when context is the one current on the calling thread.
+bool IsCurrent(const GLContext* context);
+
 // Grows the window's surface so that it covers width x height, when context is
 // the one current on this thread. The context and every GL object survive.
 // Returns true when the window now covers the size.

@@ -2,9 +2,11 @@
 // road (a host texture), both ending in the same two stages.
 #include "sdk/FrameRoad.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "facetrack/FaceDetection.h"
+#include "gpuimg/GLHostState.h"
 #include "gpuimg/ZemImgUtil.h"
 #include "sdk/GLEnvironment.h"
 #include "sdk/Performance.h"
@@ -30,6 +32,12 @@ DetectionCopySize DetectionCopySizeFor(int width, int height) {
           static_cast<int>(static_cast<float>(height) / scale)};
 }
 
+void ForgetLastResult() {
+  g_lastResultTexture = 0;
+  g_lastResultWidth = 0;
+  g_lastResultHeight = 0;
+}
+
 namespace {
 
 class ViewportGuard {
@@ -52,9 +60,33 @@ void UnbindFramebuffer() {
 
 // Reads (0, 0, width, height) of the bound framebuffer as packed RGB rows,
 // the bottom row first.
-void ReadBackRgb(unsigned char* out, int width, int height) {
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out);
+void ReadBackRgb(unsigned char* out, int width, int height) { ReadPixelsToClient(width, height, GL_RGB, out); }
+
+// Every pass needs the frame in one texture, one depth renderbuffer and one
+// viewport: a larger frame would fail in all of them and leave stale pixels.
+bool FrameFitsGL(int width, int height) {
+  GLint maxTexture = 0, maxRenderbuffer = 0, maxViewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  const GLint side = std::min(maxTexture, maxRenderbuffer);
+  return width <= std::min(side, maxViewport[0]) && height <= std::min(side, maxViewport[1]);
+}
+
+bool RefuseFrame(int width, int height) {
+  std::printf("(>_<) Frame %d x %d is larger than GL can render!!!! \n\n", width, height);
+  return false;
+}
+
+// The image road also draws into the hidden window and reads it back: the
+// window must grow to the frame first.
+bool ImageFrameFits(int width, int height) {
+  if (FrameFitsGL(width, height) && EnsureWindowCoversFrame(width, height)) return true;
+  return RefuseFrame(width, height);
+}
+
+bool TextureFrameFits(int width, int height) {
+  return FrameFitsGL(width, height) || RefuseFrame(width, height);
 }
 
 // Stage A, detection hand-over and stage B on one texture; returns the result.
@@ -76,7 +108,7 @@ int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
   if (!g_bSDKRunning) return 0;
   const int width = image.cols;
   const int height = image.rows;
-  EnsureWindowCoversFrame(width, height);
+  if (!ImageFrameFits(width, height)) return 0;
 
   g_detectionScale = 1.0f;
   DispatchFaceDetection(&image, 1.0f);
@@ -96,6 +128,7 @@ int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
 }
 
 int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
+  if (!ImageFrameFits(image.cols, image.rows)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, image.cols, image.rows);
   const int texture = RenderImageInGLOffScreenBuf(image);
@@ -112,6 +145,7 @@ int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result)
 }
 
 int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height) {
+  if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
   ZemImgUtil::Mat frame(height, width, 2, rgb);
@@ -119,6 +153,7 @@ int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height) {
 }
 
 int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
+  if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
   ZemImgUtil::Mat frame(height, width, 2, rgb);
@@ -138,6 +173,7 @@ int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, int* ou
 }
 
 int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture) {
+  if (!TextureFrameFits(width, height)) return 0;
   GLuint source = static_cast<GLuint>(texture);
   if (g_inputTextureFlipVertical != 0 || g_inputTextureFlipHorizontal != 0) {
     g_inputFlipFilter.bFlipVertical = g_inputTextureFlipVertical != 0;
@@ -164,8 +200,7 @@ int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture)
   }
   ZemImgUtil::Mat rgba;
   rgba.Create(copy.height, copy.width, 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, copy.width, copy.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data);
+  ReadPixelsToClient(copy.width, copy.height, GL_RGBA, rgba.data);
   ZemImgUtil::Mat rgb;
   rgb.Create(copy.height, copy.width, 2);
   ZemImgUtil::RgbaToRgb(rgba.data, rgb.data, copy.width, copy.height);

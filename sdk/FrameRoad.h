@@ -16,6 +16,9 @@ struct DetectionCopySize {
 };
 DetectionCopySize DetectionCopySizeFor(int width, int height);
 
+// No frame has completed since: re-targeting has nothing to draw.
+void ForgetLastResult();
+
 // Stage A and stage B: render input at width x height through their filters
 // and store in *output the texture the next step reads. Both leave the
 // viewport as they found it and no framebuffer bound.

@@ -40,11 +40,15 @@ int CreateOffscreenGLWindow(int width, int height) {
   return 0;
 }
 
-void EnsureWindowCoversFrame(int width, int height) {
-  if (g_bGLEnvironmentCreated) qmzplat::EnsureWindowCovers(g_hOffscreenWindow, g_hGLContext, width, height);
+bool EnsureWindowCoversFrame(int width, int height) {
+  if (!g_bGLEnvironmentCreated || !qmzplat::IsCurrent(g_hGLContext)) return true;
+  return qmzplat::EnsureWindowCovers(g_hOffscreenWindow, g_hGLContext, width, height);
 }
 
 void ReleaseAllGLResources() {
+  // The last result is a render target's texture, deleted here: re-targeting
+  // it would bind a dead name (GL makes an empty texture of it) and draw black.
+  ForgetLastResult();
   DeleteTextureName(g_inputImageTexture);
   g_detectionFrameBuffer.Release();
   g_targetFrameBuffer.Release();

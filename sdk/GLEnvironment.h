@@ -12,5 +12,7 @@ void ReleaseAllGLResources();
 int LoadRGBToTexture(unsigned char* rgb, int width, int height, int* texture);
 
 // Grows the hidden window before the image road draws a frame larger than it,
-// when the library's own context is the current one.
-void EnsureWindowCoversFrame(int width, int height);
+// when the library's own context is the current one. False when the window
+// cannot grow to the frame; true when it covers it or another context (the
+// host's) is current.
+bool EnsureWindowCoversFrame(int width, int height);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gpuimg/GLHostState.h"
 #include "sdk/FrameRoad.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
@@ -116,10 +117,7 @@ int QMZARSDKGetTargetResultImgAndLandMarks(unsigned char* outRgb, int* outTextur
     return 0;
   }
   DrawLastResult(width, height, mode, fit);
-  if (outRgb) {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, outRgb);
-  }
+  if (outRgb) ReadPixelsToClient(width, height, GL_RGB, outRgb);
   UnbindFramebuffer();
   if (outTexture) *outTexture = static_cast<int>(g_targetFrameBuffer.colorTexture);
 

@@ -5,6 +5,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
+#include "gpuimg/GLHostState.h"
+
 const char* const g_stickerVertexShader = R"(
 uniform mat4 matMV;
 uniform mat4 matProj;
@@ -154,6 +156,7 @@ bool FaceStickerComponent::UploadImage(const ZemImgUtil::Mat& image) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  ScopedBufferUnbind unpack(GL_PIXEL_UNPACK_BUFFER);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (fresh)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "filters/ZemGPUImgFairytaleLookupFilter.h"
@@ -141,20 +146,43 @@ TEST_F(Lookup, GreyStaysGreyAtTheDefaultBlendFactor) {
   }
 }
 
-TEST_F(Lookup, MissingTableIsReportedEveryFrameAndDarkensByTheBlendFactor) {
-  g_resForShaderDirectory = "/nonexistent-qmz-folder";
+// A table that cannot be read is reported on every frame and tried again;
+// meanwhile the frame passes through unchanged, and once the file can be read
+// the next frame uses it.
+TEST_F(Lookup, UnreadableTableIsReportedEveryFrameAndLeavesTheFrameUnchanged) {
+  const std::string folder = ::testing::TempDir() + "qmz-lookup-" + std::to_string(getpid());
+  const std::string path = folder + "/fairy_tale.png";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    const char* contents;  // null: no file
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "error: couldn't open \"" + path + "\"!\n"},
+      {"broken", "not a PNG at all", "error: \"" + path + "\" is not a valid PNG image!\n"},
+  };
+  g_resForShaderDirectory = folder;
   const Bytes rgb = PatternRgb(kSize, kSize, 4);
-  ZemGPUImgFairytaleLookupFilter filter;
-  for (int frame = 0; frame < 2; ++frame) {
-    Bytes result;
-    const std::string printed = CaptureStderr([&] { result = RenderLookup(filter, rgb, kSize, kSize, 0.4f); });
-    EXPECT_NE(printed.find("error: couldn't open \"/nonexistent-qmz-folder/fairy_tale.png\"!\n"), std::string::npos)
-        << printed;
-    EXPECT_EQ(filter.lookupTexture, 0u);
-    Bytes darkened(rgb.size());
-    for (size_t i = 0; i < rgb.size(); ++i) darkened[i] = static_cast<uint8_t>(StoredByte(rgb[i] / 255.0f * 0.6f));
-    EXPECT_LE(MaxRgbDifference(result, darkened, 3), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(path.c_str());
+    if (c.contents) std::ofstream(path, std::ios::binary) << c.contents;
+    ZemGPUImgFairytaleLookupFilter filter;
+    for (int frame = 0; frame < 2; ++frame) {
+      Bytes result;
+      const std::string printed = CaptureStderr([&] { result = RenderLookup(filter, rgb, kSize, kSize, 0.4f); });
+      EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+      EXPECT_EQ(filter.lookupTexture, 0u);
+      EXPECT_EQ(MaxRgbDifference(result, rgb, 3), 0);
+    }
+    std::ifstream table(std::string(QMZ_RES_FOR_SHADER_DIR) + "/fairy_tale.png", std::ios::binary);
+    std::ofstream(path, std::ios::binary) << table.rdbuf();
+    ExpectMatchesTable(RenderLookup(filter, rgb, kSize, kSize, 0.4f), rgb, Table(QMZ_RES_FOR_SHADER_DIR), 0.4f);
+    EXPECT_NE(filter.lookupTexture, 0u);
   }
+  std::remove(path.c_str());
+  rmdir(folder.c_str());
 }
 
 TEST_F(Lookup, ReleaseReadsTheTableAgain) {

@@ -71,18 +71,56 @@ TEST_F(FilterBase, UploadAndPassThroughKeepFiveWideRowsUnsheared) {
   glDeleteTextures(1, &texture);
 }
 
-TEST_F(FilterBase, MatToTextureUpdatesInPlaceAndRefusesAnEmptyImage) {
-  const Bytes first = PatternRgb(4, 4, 1), second = PatternRgb(4, 4, 2);
-  ZemImgUtil::Mat a(4, 4, 2, first.data()), b(4, 4, 2, second.data()), empty;
+TEST_F(FilterBase, MatToTextureUpdatesInPlaceTakesEachNewSizeAndRefusesAnEmptyImage) {
+  const Bytes first = PatternRgb(4, 4, 1), second = PatternRgb(4, 4, 2), third = PatternRgb(5, 3, 3);
+  ZemImgUtil::Mat a(4, 4, 2, first.data()), b(4, 4, 2, second.data()), c(3, 5, 2, third.data()), empty;
   GLuint texture = 0;
   const int name = ZemImgUtil::MatToTexture(&a, &texture);
   EXPECT_EQ(ZemImgUtil::MatToTexture(&b, &texture), name);
   EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(texture, 4, 4)), second);
 
+  EXPECT_EQ(ZemImgUtil::MatToTexture(&c, &texture), name);
+  GLint width = 0, height = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  EXPECT_EQ(width, 5);
+  EXPECT_EQ(height, 3);
+  EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(texture, 5, 3)), third);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
   GLuint untouched = 77;
   EXPECT_EQ(ZemImgUtil::MatToTexture(&empty, &untouched), -1);
   EXPECT_EQ(untouched, 77u);
   glDeleteTextures(1, &texture);
+}
+
+// A host sharing the context leaves buffers bound on every target, in the
+// default vertex array or one of its own: render targets, curve textures and
+// draws ignore them and leave them bound, with no attribute array enabled.
+TEST_F(FilterBase, DrawsAndTextureSetUpIgnoreAndKeepTheHostsBuffers) {
+  const Bytes rgb = PatternRgb(7, 5);
+  const GLuint input = UploadRgb(rgb, 7, 5);
+  Bytes curve(256 * 4);
+  for (size_t i = 0; i < curve.size(); ++i) curve[i] = static_cast<uint8_t>(255 - i / 4);
+  const HostBufferObjects host;
+  for (bool ownVertexArray : {false, true}) {
+    SCOPED_TRACE(ownVertexArray ? "host vertex array" : "default vertex array");
+    const BufferBindings bound = host.Select(ownVertexArray, true, true, true, true);
+    ZemGPUImgFlipFilter filter;  // a new one: its render target is made under the bindings
+    BindBuffers(bound);
+    int out = 0;
+    filter.RenderToTexture(input, &out, 7, 5);
+    const GLuint curveTexture = CreateCurveTexture(curve.data(), 1);
+    EXPECT_EQ(CurrentBufferBindings(), bound);
+    EXPECT_EQ(EnabledVertexAttribArrays(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    BindBuffers({});
+    EXPECT_EQ(EnabledVertexAttribArrays(), 0) << "default vertex array";
+    EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(static_cast<GLuint>(out), 7, 5)), rgb);
+    EXPECT_EQ(ReadTextureRgba(curveTexture, 256, 1), curve);
+    glDeleteTextures(1, &curveTexture);
+  }
+  glDeleteTextures(1, &input);
 }
 
 TEST_F(FilterBase, RenderTargetIsReusedAtOneSizeAndRemadeAtAnother) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "sdk/SdkGlobals.h"
@@ -51,7 +52,6 @@ TEST_F(Environment, CleanUpStopsTheImageRoadForGoodButNotTheTextureRoad) {
   QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
   ASSERT_TRUE(QMZARSDKInitialization("", "", ""));
   ASSERT_NE(QMZARSDKRenderImage(rgb.data(), 6, 6), 0);
-  const int last = g_lastResultTexture;
 
   EXPECT_TRUE(QMZARSDKCleanUP());
   EXPECT_FALSE(g_bGLEnvironmentCreated);
@@ -67,12 +67,66 @@ TEST_F(Environment, CleanUpStopsTheImageRoadForGoodButNotTheTextureRoad) {
   EXPECT_EQ(stored, 0);
   ZemImgUtil::Mat image(6, 6, 2, rgb.data());
   EXPECT_EQ(RenderImageInGLOffScreenBuf(image), 0);
-  EXPECT_EQ(g_lastResultTexture, last);
+  EXPECT_EQ(g_lastResultTexture, 0) << "clean-up forgot the last result and the stopped road made none";
 
   const GLuint input = UploadRgb(rgb, 6, 6);
   int out = 0;
   EXPECT_NE(QMZARSDKRenderGLTexture(static_cast<int>(input), 6, 6, &out), 0);
   glDeleteTextures(1, &input);
+}
+
+// Every way the GL objects go takes the last result with them: re-targeting
+// then draws and writes nothing and reports no faces until the next frame.
+TEST_F(Environment, EveryReleaseForgetsTheLastResult) {
+  struct Case {
+    const char* name;
+    void (*release)();
+  };
+  const Case cases[] = {
+      {"release", [] { QMZARSDKReleaseAllOpenglResources(); }},
+      {"new environment", [] { QMZARSDKInitOpenglEnvironment(32, 32); }},
+      {"destroy", [] { QMZARSDKDestroyOpenglEnvironment(); }},
+      {"clean-up", [] { QMZARSDKCleanUP(); }},  // last: the image road stays stopped
+  };
+  const int width = 6, height = 4;
+  const Bytes rgb = PatternRgb(width, height);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!g_bGLEnvironmentCreated) {
+      ASSERT_TRUE(QMZARSDKInitOpenglEnvironment(64, 64));
+    }
+    // The texture road renders in every state, clean-up included.
+    const GLuint input = UploadRgb(rgb, width, height);
+    int result = 0;
+    ASSERT_NE(QMZARSDKRenderGLTexture(static_cast<int>(input), width, height, &result), 0);
+    glDeleteTextures(1, &input);
+    g_faceLandmarks68.assign(1, std::vector<float>(136, 2.0f));  // one published face
+    g_bFacesDetected = true;
+    int retargeted = 0;
+    Bytes out(rgb.size(), 0xEE);
+    ASSERT_EQ(QMZARSDKGetTargetResultImgAndLandMarks(out.data(), &retargeted, nullptr, width, height, 0, nullptr,
+                                                     nullptr),
+              1);
+    ASSERT_NE(retargeted, 0);
+
+    c.release();
+    if (!g_bGLEnvironmentCreated) {
+      ASSERT_TRUE(QMZARSDKInitOpenglEnvironment(64, 64));
+    }
+    EXPECT_EQ(g_lastResultTexture, 0);
+    retargeted = 77;
+    float points[136] = {-1.0f}, scale = -1.0f;
+    std::fill(out.begin(), out.end(), 0xEE);
+    EXPECT_EQ(QMZARSDKGetTargetResultImgAndLandMarks(out.data(), &retargeted, points, width, height, 0, &scale,
+                                                     nullptr),
+              0);
+    EXPECT_EQ(retargeted, 77);
+    EXPECT_EQ(out, Bytes(rgb.size(), 0xEE));
+    EXPECT_EQ(points[0], -1.0f);
+    EXPECT_EQ(scale, -1.0f);
+    EXPECT_EQ(g_targetFrameBuffer.colorTexture, 0u) << "nothing was drawn";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
 }
 
 TEST_F(Environment, InitialisationSetsItsFlagsOnce) {

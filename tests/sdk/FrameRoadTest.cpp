@@ -104,6 +104,63 @@ TEST_F(FrameRoad, FramesLargerThanTheWindowReadBackWhole) {
   EXPECT_EQ(RenderWithReadBack(rgb, width, height), ReverseRows(rgb, width, height));
 }
 
+// A host that switches cameras or resolutions: the input texture follows the
+// frame's size both ways.
+TEST_F(FrameRoad, FramesThatChangeSizeRoundTripExactly) {
+  struct Size {
+    int width, height;
+  };
+  const Size sizes[] = {{160, 120}, {320, 240}, {203, 97}, {64, 48}, {160, 120}};
+  int seed = 0;
+  for (const Size& s : sizes) {
+    const Bytes rgb = PatternRgb(s.width, s.height, ++seed);
+    EXPECT_EQ(RenderWithReadBack(rgb, s.width, s.height), ReverseRows(rgb, s.width, s.height))
+        << s.width << "x" << s.height;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << s.width << "x" << s.height;
+  }
+}
+
+// One column or one row beyond what GL can hold: refused by every frame export
+// before it reads the frame, with nothing written to the host and no GL
+// error. The limit itself still renders.
+TEST_F(FrameRoad, FramesLargerThanGLCanHoldAreRefused) {
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  ASSERT_GT(limit, 0);
+  const GLuint hostTexture = UploadRgb(PatternRgb(4, 4), 4, 4);
+  struct Size {
+    int width, height;
+  };
+  for (const Size& s : {Size{limit + 1, 1}, Size{1, limit + 1}}) {
+    SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+    const Bytes rgb = PatternRgb(s.width, s.height);
+    Bytes out(rgb.size(), 0xEE);
+    int stored = 55, textureOut = 66;
+    ZemImgUtil::Mat image(s.height, s.width, 2, rgb.data()), result;
+    const std::string printed = CaptureStdout([&] {
+      EXPECT_EQ(QMZARSDKRenderImage(rgb.data(), s.width, s.height, out.data()), 0);
+      EXPECT_EQ(QMZARSDKRenderImage(rgb.data(), s.width, s.height, &stored), 0);
+      EXPECT_EQ(RenderImageInGLOffScreenBuf(image, result), 0);
+      EXPECT_EQ(QMZARSDKRenderGLTexture(static_cast<int>(hostTexture), s.width, s.height, &textureOut), 0);
+    });
+    const std::string refused = "(>_<) Frame " + std::to_string(s.width) + " x " + std::to_string(s.height) +
+                                " is larger than GL can render!!!! \n\n";
+    EXPECT_EQ(printed, refused + refused + refused + refused);
+    EXPECT_EQ(out, Bytes(rgb.size(), 0xEE));
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(result.data, nullptr);
+    EXPECT_EQ(textureOut, 66);
+    EXPECT_EQ(g_lastResultTexture, 0);
+    EXPECT_EQ(g_inputImageTexture, 0u) << "nothing uploaded";
+    EXPECT_EQ(qmzplat::WindowWidth(g_hOffscreenWindow), 64) << "the window is not grown";
+    EXPECT_EQ(qmzplat::WindowHeight(g_hOffscreenWindow), 64) << "the window is not grown";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  const Bytes edge = PatternRgb(limit, 1);
+  EXPECT_EQ(RenderWithReadBack(edge, limit, 1), edge);
+  glDeleteTextures(1, &hostTexture);
+}
+
 TEST_F(FrameRoad, ReleaseThenRenderGivesTheSameImageInANewInputTexture) {
   const Bytes rgb = PatternRgb(12, 8);
   const Bytes before = RenderWithReadBack(rgb, 12, 8);

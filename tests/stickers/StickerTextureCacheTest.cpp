@@ -106,4 +106,22 @@ TEST_F(StickerTextureCacheTest, UploadKeepsTheNameAtOneSizeAndRefusesEmptyImages
   EXPECT_EQ(component.height, 4);
 }
 
+// A host's pixel-unpack buffer would turn the frame's pointer into an offset
+// into that buffer: new and in-place uploads read the frame and keep it bound.
+TEST_F(StickerTextureCacheTest, UploadReadsTheFramePastAHostsUnpackBuffer) {
+  const testgl::HostBufferObjects host;
+  const testgl::BufferBindings bound = host.Select(false, false, false, false, true);
+  FaceStickerComponent component;
+  for (uint8_t value : {40, 200}) {  // a new texture, then the same size in place
+    const std::vector<uint8_t> pixels(4 * 3 * 2, value);
+    ZemImgUtil::Mat image(2, 3, 3, pixels.data());
+    testgl::BindBuffers(bound);
+    ASSERT_TRUE(component.UploadImage(image));
+    EXPECT_EQ(testgl::CurrentBufferBindings(), bound);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    testgl::BindBuffers({});
+    EXPECT_EQ(FirstTexel(component.texture, 3, 2), (std::vector<int>{value, value, value, value}));
+  }
+}
+
 }  // namespace

@@ -104,6 +104,66 @@ Bytes RgbaToRgbBytes(const Bytes& rgba) {
   return rgb;
 }
 
+BufferBindings CurrentBufferBindings() {
+  BufferBindings b;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &b.vertexArray);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &b.arrayBuffer);
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &b.elementBuffer);
+  glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &b.packBuffer);
+  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &b.unpackBuffer);
+  return b;
+}
+
+void BindBuffers(const BufferBindings& b) {
+  glBindVertexArray(static_cast<GLuint>(b.vertexArray));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(b.elementBuffer));
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(b.arrayBuffer));
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(b.packBuffer));
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(b.unpackBuffer));
+}
+
+HostBufferObjects::HostBufferObjects() {
+  GLuint vertexArray = 0, buffers[4] = {0, 0, 0, 0};
+  glGenVertexArrays(1, &vertexArray);
+  glGenBuffers(4, buffers);
+  const std::vector<uint8_t> fill(1 << 20, 0x5A);
+  for (GLuint buffer : buffers) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fill.size()), fill.data(), GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  names_ = {static_cast<GLint>(vertexArray), static_cast<GLint>(buffers[0]), static_cast<GLint>(buffers[1]),
+            static_cast<GLint>(buffers[2]), static_cast<GLint>(buffers[3])};
+}
+
+HostBufferObjects::~HostBufferObjects() {
+  BindBuffers({});
+  const GLuint vertexArray = static_cast<GLuint>(names_.vertexArray);
+  const GLuint buffers[4] = {static_cast<GLuint>(names_.arrayBuffer), static_cast<GLuint>(names_.elementBuffer),
+                             static_cast<GLuint>(names_.packBuffer), static_cast<GLuint>(names_.unpackBuffer)};
+  glDeleteVertexArrays(1, &vertexArray);
+  glDeleteBuffers(4, buffers);
+}
+
+BufferBindings HostBufferObjects::Select(bool vertexArray, bool arrayBuffer, bool elementBuffer, bool packBuffer,
+                                         bool unpackBuffer) const {
+  return {vertexArray ? names_.vertexArray : 0, arrayBuffer ? names_.arrayBuffer : 0,
+          elementBuffer ? names_.elementBuffer : 0, packBuffer ? names_.packBuffer : 0,
+          unpackBuffer ? names_.unpackBuffer : 0};
+}
+
+int EnabledVertexAttribArrays() {
+  GLint count = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+  int enabled = 0;
+  for (GLint i = 0; i < count; ++i) {
+    GLint on = 0;
+    glGetVertexAttribiv(static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+    enabled += on ? 1 : 0;
+  }
+  return enabled;
+}
+
 int MaxAbsDifference(const Bytes& a, const Bytes& b) {
   if (a.size() != b.size()) return 256;
   int worst = 0;

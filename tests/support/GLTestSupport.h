@@ -59,6 +59,39 @@ Bytes RgbaToRgbBytes(const Bytes& rgba);
 // Largest absolute difference between two byte images of equal size.
 int MaxAbsDifference(const Bytes& a, const Bytes& b);
 
+// What a host may leave bound in a context it shares with the library: a
+// vertex array, and buffer objects on the four targets that redirect client
+// pointers. 0 = nothing bound.
+struct BufferBindings {
+  GLint vertexArray = 0, arrayBuffer = 0, elementBuffer = 0, packBuffer = 0, unpackBuffer = 0;
+  bool operator==(const BufferBindings& o) const {
+    return vertexArray == o.vertexArray && arrayBuffer == o.arrayBuffer && elementBuffer == o.elementBuffer &&
+           packBuffer == o.packBuffer && unpackBuffer == o.unpackBuffer;
+  }
+};
+BufferBindings CurrentBufferBindings();
+// Binds the vertex array first, so that the element buffer goes into it.
+void BindBuffers(const BufferBindings& bindings);
+
+// A host's own vertex array and one buffer per target, each buffer 1 MiB of
+// 0x5A, so that a read or write through it lands in the wrong place quietly.
+class HostBufferObjects {
+ public:
+  HostBufferObjects();
+  ~HostBufferObjects();
+  HostBufferObjects(const HostBufferObjects&) = delete;
+  HostBufferObjects& operator=(const HostBufferObjects&) = delete;
+  // The objects' names, each kept only where its flag is set.
+  BufferBindings Select(bool vertexArray, bool arrayBuffer, bool elementBuffer, bool packBuffer,
+                        bool unpackBuffer) const;
+
+ private:
+  BufferBindings names_;
+};
+
+// Number of vertex attribute arrays enabled in the bound vertex array.
+int EnabledVertexAttribArrays();
+
 // Runs body with standard output captured and returns what it printed.
 template <typename Body>
 std::string CaptureStdout(Body body) {
