@@ -195,6 +195,25 @@ TEST_F(FaceShapeStage, FacesOffTheFrameAndTinyFramesLeaveNoGLError) {
   glDeleteTextures(1, &input);
 }
 
+// A host's buffers and vertex array bound: the warps' draws give the same
+// image and leave them bound, with no attribute array enabled.
+TEST_F(FaceShapeStage, HostBindingsStayThroughTheWarps) {
+  QMZARSDKSetBigEyeParam(3000);
+  QMZARSDKSetThinChinParam(3000);
+  PublishFaces({SyntheticFace68(80.0f, 60.0f, 60.0f)});
+  const GLuint input = PatternFrame();
+  const Bytes plain = ReadTextureRgba(RunStage(input), kWidth, kHeight);
+  const HostBufferObjects host;
+  const BufferBindings bound = host.Select(true, true, true, true, true);
+  BindBuffers(bound);
+  const GLuint output = RunStage(input);
+  EXPECT_EQ(CurrentBufferBindings(), bound);
+  EXPECT_EQ(EnabledVertexAttribArrays(), 0);
+  BindBuffers({});
+  EXPECT_EQ(ReadTextureRgba(output, kWidth, kHeight), plain);
+  glDeleteTextures(1, &input);
+}
+
 namespace {
 
 class FaceShapeOnTheRoad : public RoadTest {
