@@ -30,13 +30,15 @@ void SetFaceShape(ZemGPUImgFaceSurgery& warp, const std::vector<float>& points) 
 }
 
 // Every face in turn, each warping the previous face's result; the two
-// warps alternate so that no pass reads the target it draws into.
+// warps alternate so that no pass reads the target it draws into (counted
+// over the faces warped, so that a face left out cannot break the turns).
 int WarpEveryFace(int t, int width, int height) {
   if (!g_bFacesDetected) return t;
-  for (size_t i = 0; i < g_faceLandmarks68.size(); ++i) {
-    if (!HasAll68Points(g_faceLandmarks68[i])) continue;
-    ZemGPUImgFaceSurgery& warp = g_faceSurgeryFilters[i % 2];
-    SetFaceShape(warp, g_faceLandmarks68[i]);
+  size_t warped = 0;
+  for (const std::vector<float>& points : g_faceLandmarks68) {
+    if (!HasAll68Points(points)) continue;
+    ZemGPUImgFaceSurgery& warp = g_faceSurgeryFilters[warped++ % 2];
+    SetFaceShape(warp, points);
     warp.ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   }
   return t;

@@ -129,6 +129,29 @@ TEST_F(FaceShapeStage, FacesTakeTurnsOnTheTwoWarpsAndChain) {
   glDeleteTextures(1, &input);
 }
 
+// A face without its points is left out; the next face still warps on the
+// other object, so that no pass reads the target it draws into.
+TEST_F(FaceShapeStage, AFaceLeftOutDoesNotBreakTheTurns) {
+  QMZARSDKSetBigEyeParam(3000);
+  QMZARSDKSetThinChinParam(3000);
+  QMZARSDKSetShowStickerPapers(false);
+  const std::vector<std::vector<float>> faces = {SyntheticFace68(40.0f, 60.0f, 50.0f), {},
+                                                 SyntheticFace68(115.0f, 70.0f, 55.0f)};
+  PublishFaces(faces);
+  const GLuint input = PatternFrame();
+  const Bytes staged = ReadTextureRgba(RunStage(input), kWidth, kHeight);
+  EXPECT_EQ(staged, ReadTextureRgba(g_faceSurgeryFilters[1].frameBuffer.colorTexture, kWidth, kHeight));
+
+  ZemGPUImgFaceSurgery own[2];
+  int t = static_cast<int>(input);
+  for (int i = 0; i < 2; ++i) {
+    ShapeWarpForFace(own[i], faces[2 * i], 3000.0f / 60.0f / 70.0f, 3000.0f / 100.0f / 14.0f);
+    own[i].RenderToTexture(static_cast<GLuint>(t), &t, kWidth, kHeight);
+  }
+  EXPECT_EQ(staged, ReadTextureRgba(static_cast<GLuint>(t), kWidth, kHeight));
+  glDeleteTextures(1, &input);
+}
+
 TEST_F(FaceShapeStage, WithoutFacesTheInputComesBackAndNoWarpRuns) {
   const GLuint input = PatternFrame();
   for (bool published : {false, true}) {
