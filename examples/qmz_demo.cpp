@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "examples/DemoColourFilters.h"
+#include "examples/DemoFaceShape.h"
 #include "examples/DemoImage.h"
 #include "examples/DemoStickers.h"
 #include "sdk/QMZARSDK.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
 
   // Pictures of single effects go beside the output, each from its own file.
   WriteColourFilterSheet(input, argv[3]);
+  WriteFaceShapePicture(input, argv[3]);
   WriteStickerPicture(input, argv[3]);
   QMZARSDKCleanUP();
   return 0;

@@ -56,6 +56,8 @@ void ReleaseAllGLResources() {
   g_verticalFlipFilter.ReleaseGLResources();
   g_inputFlipFilter.ReleaseGLResources();
   g_glImgBeautifyFilter.ReleaseGLResources();
+  g_faceSurgeryFilters[0].ReleaseGLResources();
+  g_faceSurgeryFilters[1].ReleaseGLResources();
   g_lightingFilter.ReleaseGLResources();
   g_healthyFilter.ReleaseGLResources();
   g_stickerPaperFilter.ReleaseGLResources();

@@ -31,6 +31,7 @@ ZemGPUImgEmeraldFilter g_emeraldFilter;
 ZemGPUImgNostalgiaFilter g_nostalgiaFilter;
 ZemGPUImgCrayonFilter g_crayonFilter;
 ZemGPUImgEvergreenFilter g_evergreenFilter;
+ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];
 ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
 ZemGLImgBeautifyFilter g_glImgBeautifyFilter;
 ZemGPUImgLightingFilter g_lightingFilter;

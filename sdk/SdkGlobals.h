@@ -19,6 +19,7 @@
 #include "filters/ZemGPUImgEmeraldFilter.h"
 #include "filters/ZemGPUImgEvergreenFilter.h"
 #include "filters/ZemGPUImgHealthyFilter.h"
+#include "filters/ZemGPUImgFaceSurgery.h"
 #include "filters/ZemGPUImgLightingFilter.h"
 #include "filters/ZemGPUImgNostalgiaFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
@@ -69,6 +70,7 @@ extern ZemGPUImgEmeraldFilter g_emeraldFilter;      // colour filter 3
 extern ZemGPUImgNostalgiaFilter g_nostalgiaFilter;  // colour filter 4
 extern ZemGPUImgCrayonFilter g_crayonFilter;        // colour filter 5
 extern ZemGPUImgEvergreenFilter g_evergreenFilter;  // colour filter 6
+extern ZemGPUImgFaceSurgery g_faceSurgeryFilters[2];  // stage B: faces take turns
 extern ZemGPUImgStickerPaperFilter g_stickerPaperFilter;
 // Built and released, never rendered.
 extern ZemGLImgBeautifyFilter g_glImgBeautifyFilter;

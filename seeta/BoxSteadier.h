@@ -1,6 +1,7 @@
-// Video-stable mode of the face detector: boxes of a still face jump by a
-// feature cell or a pyramid level from frame to frame; holding or averaging a
-// box that overlaps the previous detection's box keeps them steady.
+// Video-stable mode of the face detector: boxes of a still face jitter by a
+// pixel or two from frame to frame, and more as camera noise changes the
+// network's input; holding or averaging a box that overlaps the previous
+// detection's box keeps them steady.
 #pragma once
 #include <vector>
 

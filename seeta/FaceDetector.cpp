@@ -1,94 +1,136 @@
-// The face detector: dlib's HOG sliding-window face detector. Its window
-// finds faces of about 73 pixels and more; measured on the test photos, a
-// pyramid from 1.5 times the input size reaches 48-pixel boxes, from twice
-// the size 36-pixel boxes (faces of about 32 pixels). Twice it is: the whole
-// pyramid then costs about 20 ms for 320 x 240 on one core, so it is split
-// into three bands of equal work that run at the same time (7 to 9 ms).
-#include <dlib/image_processing/object_detector.h>
-#include <dlib/image_processing/scan_fhog_pyramid.h>
-#include <dlib/image_transforms/interpolation.h>
-
+// The face detector: MediaPipe's full-range face network (a small
+// convolutional network trained at 192 x 192) run by XNNPACK. The image goes
+// in at 0.8 of its size, where faces of 20 pixels (16 in the network) are
+// still found; a face that fills most of the image is beyond the network's
+// largest anchors at that scale, so a second pass at 0.4, a quarter of the
+// cost, finds those. Boxes of both passes are merged together.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <future>
+#include <map>
 #include <memory>
+#include <system_error>
 #include <thread>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "seeta/BoxSteadier.h"
-#include "seeta/DlibImage.h"
+#include "seeta/FaceBoxes.h"
+#include "seeta/FaceModelFile.h"
+#include "seeta/ImageView.h"
 #include "seeta/ModelFile.h"
 #include "seeta/SeetaFace.h"
+#include "seeta/TfjsGraph.h"
+#include "seeta/XnnNetwork.h"
 
 namespace seeta {
 namespace {
 
-using FhogScanner = dlib::scan_fhog_pyramid<dlib::pyramid_down<6>>;
-using HogDetector = dlib::object_detector<FhogScanner>;
-
 const char kModelKind[] = "face detector model";
+// The face heads of the graph: a logit per anchor and its box regression.
+const char kScoresNode[] = "StatefulPartitionedCall/model/d2sp_classifier_face_4/d2sp_classifier_face_4";
+const char kBoxesNode[] = "StatefulPartitionedCall/model/d2sp_regressor_face_4/d2sp_regressor_face_4";
 
-// Detection scores are dlib's margins over each filter's own threshold. On
-// the test photos at 100% to 50% of their size, faces score 0.41 or more
-// (0.13 at the smallest size found) and every other box, badges, patches,
-// flags, the cat and the cup among them, -0.11 or less; the bench measures
-// both again.
-constexpr double kDefaultScoreThreshold = 0.1;
+// Measured on photo faces shrunk down to 16 pixels: at 0.6 no false face on
+// any photo or shrunk window; 0.5 finds one more 16-pixel face and two false
+// ones.
+constexpr double kDefaultScoreThreshold = 0.6;
 constexpr double kDefaultMinFaceSize = 20.0;
 constexpr double kDefaultMaxImageSide = 2000.0;
+constexpr float kMergeOverlap = 0.3f;
 
-// Each pyramid level shrinks by 5/6, so the levels sit at 2 x (5/6)^k of the
-// input size. Three bands of about equal work cover them: level 0; levels 1
-// and 2; level 3 and every smaller one.
-constexpr double kLevelStep = 5.0 / 6.0;
-struct BandLayout {
-  int firstLevel;
-  unsigned long levels;  // 0: down to the smallest layer the model allows
+constexpr double kNearScale = 0.8;  // faces from 20 pixels to about half the image
+constexpr double kFarScale = 0.4;   // faces that fill the image
+// Upsampled maps are added to maps of 16-pixel cells: sizes step by 32.
+constexpr size_t kSizeStep = 32;
+
+int DefaultThreads() { return std::thread::hardware_concurrency() < 2 ? 1 : 2; }
+
+int ThreadCount(double value) { return value >= 64.0 ? 64 : value >= 1.0 ? static_cast<int>(value) : 1; }
+
+struct PoolDeleter {
+  void operator()(pthreadpool_t pool) const { pthreadpool_destroy(pool); }
 };
-constexpr std::array<BandLayout, 3> kBands = {{{0, 1}, {1, 2}, {3, 0}}};
-constexpr double kLargestScale = 2.0;
+using ThreadPool = std::unique_ptr<std::remove_pointer_t<pthreadpool_t>, PoolDeleter>;
 
-struct Candidate {
-  double score;
-  dlib::rectangle box;  // input-image pixels
-};
-
-// One part of the pyramid with its own scanner, image and findings, so that
-// bands can run at the same time.
-struct ScaleBand {
-  double scale = 1.0;  // of the band's first level against the input
-  double smallestScale = 1.0;  // of its last level; 0 when it runs to the end
-  FhogScanner scanner;
-  dlib::array2d<unsigned char> image;
-  std::vector<Candidate> found;
-};
-
-int DefaultThreads() {
-  return std::thread::hardware_concurrency() < 2 ? 1 : static_cast<int>(kBands.size());
+size_t RoundUpToStep(long value) {
+  return std::max<size_t>(kSizeStep, (static_cast<size_t>(value) + kSizeStep - 1) / kSizeStep * kSizeStep);
 }
 
-dlib::rectangle ToInputPixels(const dlib::rectangle& box, double scaleX, double scaleY) {
-  return dlib::rectangle(std::lround(box.left() / scaleX), std::lround(box.top() / scaleY),
-                         std::lround((box.right() + 1) / scaleX) - 1,
-                         std::lround((box.bottom() + 1) / scaleY) - 1);
-}
+// The image scaled into the network's input, centred on black.
+struct PassGeometry {
+  long contentWidth, contentHeight;
+  size_t width, height;  // of the network input
+  NetworkPlacement placement;
 
-void CheckDetectorModel(const HogDetector& model, const std::string& path) {
-  if (model.num_detectors() == 0) ThrowMalformedModel(path, kModelKind, "it holds no filter");
-  const long dimensions = model.get_scanner().get_num_dimensions();
-  for (unsigned long i = 0; i < model.num_detectors(); ++i) {
-    if (model.get_w(i).size() <= dimensions) {
-      ThrowMalformedModel(path, kModelKind, "a filter does not fit the detection window");
+  PassGeometry(const SeetaImageData& image, double scale)
+      : contentWidth(std::max(1L, std::lround(image.width * scale))),
+        contentHeight(std::max(1L, std::lround(image.height * scale))),
+        width(RoundUpToStep(contentWidth)),
+        height(RoundUpToStep(contentHeight)),
+        placement{static_cast<float>((static_cast<long>(width) - contentWidth) / 2),
+                  static_cast<float>((static_cast<long>(height) - contentHeight) / 2),
+                  static_cast<float>(contentWidth) / image.width, static_cast<float>(contentHeight) / image.height} {}
+};
+
+// Fills the network input: RGB in [-1, 1], bilinear from the BGR, BGRA or
+// grey image, black (-1) around it.
+void FillInput(const SeetaImageData& image, const PassGeometry& g, float* input) {
+  std::fill(input, input + g.width * g.height * 3, -1.0f);
+  const int channels = image.channels;
+  const int offsetX = static_cast<int>(g.placement.offsetX), offsetY = static_cast<int>(g.placement.offsetY);
+  struct Tap {
+    int first, second;
+    float weight;  // of second
+  };
+  auto taps = [](long count, int size, float scale) {
+    std::vector<Tap> t(static_cast<size_t>(count));
+    for (long i = 0; i < count; ++i) {
+      const float source = std::clamp((static_cast<float>(i) + 0.5f) / scale - 0.5f, 0.0f, size - 1.0f);
+      const int first = static_cast<int>(source);
+      t[i] = {first, std::min(first + 1, size - 1), source - static_cast<float>(first)};
+    }
+    return t;
+  };
+  const std::vector<Tap> columns = taps(g.contentWidth, image.width, g.placement.scaleX);
+  const std::vector<Tap> rows = taps(g.contentHeight, image.height, g.placement.scaleY);
+  const size_t stride = static_cast<size_t>(image.width) * channels;
+  const int red = channels == 1 ? 0 : 2, blue = 0, green = channels == 1 ? 0 : 1;
+  const int order[3] = {red, green, blue};
+  for (long y = 0; y < g.contentHeight; ++y) {
+    const unsigned char* top = image.data + rows[y].first * stride;
+    const unsigned char* bottom = image.data + rows[y].second * stride;
+    const float wy = rows[y].weight;
+    float* out = input + ((y + offsetY) * g.width + offsetX) * 3;
+    for (long x = 0; x < g.contentWidth; ++x, out += 3) {
+      const size_t left = static_cast<size_t>(columns[x].first) * channels;
+      const size_t right = static_cast<size_t>(columns[x].second) * channels;
+      const float wx = columns[x].weight;
+      for (int c = 0; c < 3; ++c) {
+        const int k = order[c];
+        const float upper = top[left + k] + wx * (top[right + k] - top[left + k]);
+        const float lower = bottom[left + k] + wx * (bottom[right + k] - bottom[left + k]);
+        out[c] = (upper + wy * (lower - upper)) * (1.0f / 127.5f) - 1.0f;
+      }
     }
   }
+}
+
+SeetaRect ToRect(const FaceCandidate& c) {
+  const long left = std::lround(c.left), top = std::lround(c.top);
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(c.right) - left),
+          static_cast<int>(std::lround(c.bottom) - top)};
 }
 
 }  // namespace
 
 struct FaceDetector::Impl {
-  HogDetector model;
-  std::array<std::unique_ptr<ScaleBand>, kBands.size()> bands;
+  Graph graph;
+  // One network per input size and thread pool, built on first use.
+  std::map<std::tuple<size_t, size_t, bool>, std::unique_ptr<XnnNetwork>> networks;
+  ThreadPool pool;  // of the near pass; none for one or two threads
   double minFaceSize = kDefaultMinFaceSize;
   double scoreThreshold = kDefaultScoreThreshold;
   double maxImageWidth = kDefaultMaxImageSide;
@@ -96,126 +138,80 @@ struct FaceDetector::Impl {
   bool videoStable = false;
   int threads = DefaultThreads();
   BoxSteadier steadier;
-  dlib::array2d<unsigned char> gray;
   std::vector<SeetaFaceInfo> faces;
 
   void Load(const std::string& path);
-  void MakeBands();
-  bool BandNeeded(const ScaleBand& band) const;
-  void Scan(ScaleBand& band) const;
-  void ScanBands();
-  std::vector<Candidate> KeepStrongest() const;
+  void SetThreads(int count);
+  XnnNetwork& NetworkFor(const PassGeometry& g, bool pooled);
+  std::vector<FaceCandidate> RunPass(const SeetaImageData& image, const PassGeometry& g, XnnNetwork& network) const;
   void Detect(const SeetaImageData& image);
 };
 
 void FaceDetector::Impl::Load(const std::string& path) {
-  std::ifstream in = OpenModelFile(path, kModelKind);
+  const FaceNetworkFiles files = ReadFaceModelFile(path, kModelKind);
   try {
-    dlib::deserialize(model, in);
-  } catch (const std::exception& error) {
+    graph = ReadTfjsGraph(files.graphJson, files.weights, {kScoresNode, kBoxesNode});
+    // Built now at the network's own size: a graph XNNPACK cannot run fails
+    // here, not at the first detection.
+    XnnNetwork check(graph, graph.nativeInput[1], graph.nativeInput[2], nullptr);
+    const Shape scores = check.outputShape(0), boxes = check.outputShape(1);
+    if (scores[3] != 1 || boxes[3] != 16 || scores[1] != boxes[1] || scores[2] != boxes[2]) {
+      ThrowMalformedModel(path, kModelKind, "its face heads are not a score and 16 box values per anchor");
+    }
+  } catch (const std::runtime_error& error) {
     ThrowMalformedModel(path, kModelKind, error.what());
   }
-  CheckDetectorModel(model, path);
-  MakeBands();
 }
 
-void FaceDetector::Impl::MakeBands() {
-  for (size_t i = 0; i < kBands.size(); ++i) {
-    auto band = std::make_unique<ScaleBand>();
-    band->scanner.copy_configuration(model.get_scanner());
-    band->scale = kLargestScale * std::pow(kLevelStep, kBands[i].firstLevel);
-    if (kBands[i].levels > 0) {
-      band->scanner.set_max_pyramid_levels(kBands[i].levels);
-      band->smallestScale = band->scale * std::pow(kLevelStep, kBands[i].levels - 1);
-    } else {
-      band->smallestScale = 0.0;
-    }
-    bands[i] = std::move(band);
-  }
+void FaceDetector::Impl::SetThreads(int count) {
+  threads = count;
+  networks.clear();
+  // The far pass takes a thread of its own; the rest serve the near pass.
+  pool.reset(threads > 2 ? pthreadpool_create(static_cast<size_t>(threads - 1)) : nullptr);
 }
 
-// A band is skipped when even its smallest level finds only faces narrower
-// than the minimum face size: large minimum sizes cost less.
-bool FaceDetector::Impl::BandNeeded(const ScaleBand& band) const {
-  if (band.smallestScale == 0.0) return true;
-  const double window = model.get_scanner().get_detection_window_width();
-  return window / band.smallestScale >= minFaceSize;
+XnnNetwork& FaceDetector::Impl::NetworkFor(const PassGeometry& g, bool pooled) {
+  std::unique_ptr<XnnNetwork>& network = networks[{g.height, g.width, pooled}];
+  if (!network) network = std::make_unique<XnnNetwork>(graph, g.height, g.width, pooled ? pool.get() : nullptr);
+  return *network;
 }
 
-void FaceDetector::Impl::Scan(ScaleBand& band) const {
-  band.found.clear();
-  band.image.set_size(std::lround(gray.nr() * band.scale), std::lround(gray.nc() * band.scale));
-  dlib::resize_image(gray, band.image);
-  band.scanner.load(band.image);
-  const double scaleX = static_cast<double>(band.image.nc()) / gray.nc();
-  const double scaleY = static_cast<double>(band.image.nr()) / gray.nr();
-  const long dimensions = band.scanner.get_num_dimensions();
-  std::vector<std::pair<double, dlib::rectangle>> hits;
-  for (unsigned long i = 0; i < model.num_detectors(); ++i) {
-    const auto& filter = model.get_processed_w(i);
-    const double filterThreshold = filter.w(dimensions);
-    band.scanner.detect(filter.get_detect_argument(), hits, filterThreshold + scoreThreshold);
-    for (const auto& hit : hits) {
-      band.found.push_back({hit.first - filterThreshold, ToInputPixels(hit.second, scaleX, scaleY)});
-    }
-  }
-}
-
-void FaceDetector::Impl::ScanBands() {
-  std::vector<ScaleBand*> needed;
-  for (auto& band : bands) {
-    band->found.clear();
-    if (BandNeeded(*band)) needed.push_back(band.get());
-  }
-  // Bands 1 .. workers - 1 go to helper threads, the others run here.
-  const size_t workers = std::min(needed.size(), static_cast<size_t>(threads));
-  std::vector<std::future<void>> helpers;
-  for (size_t i = 1; i < workers; ++i) {
-    helpers.push_back(std::async(std::launch::async, [this, band = needed[i]] { Scan(*band); }));
-  }
-  for (size_t i = 0; i < needed.size(); ++i) {
-    if (i == 0 || i >= workers) Scan(*needed[i]);
-  }
-  for (auto& helper : helpers) helper.get();
-}
-
-// Non-maximum suppression over all bands, as dlib does within one pyramid:
-// strongest first, dropping boxes that overlap one already kept. Boxes
-// narrower than the minimum face size go first, so that a face at the size
-// limit keeps its wider box from the neighbouring level.
-std::vector<Candidate> FaceDetector::Impl::KeepStrongest() const {
-  std::vector<Candidate> all;
-  for (const auto& band : bands) {
-    for (const Candidate& c : band->found) {
-      if (c.box.width() >= minFaceSize) all.push_back(c);
-    }
-  }
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-  const dlib::test_box_overlap& overlaps = model.get_overlap_tester();
-  std::vector<Candidate> kept;
-  for (const Candidate& c : all) {
-    const bool suppressed = std::any_of(kept.begin(), kept.end(), [&](const Candidate& k) {
-      return overlaps(k.box, c.box);
-    });
-    if (!suppressed) kept.push_back(c);
-  }
-  return kept;
+std::vector<FaceCandidate> FaceDetector::Impl::RunPass(const SeetaImageData& image, const PassGeometry& g,
+                                                       XnnNetwork& network) const {
+  FillInput(image, g, network.input());
+  network.Run();
+  const Shape& grid = network.outputShape(0);
+  std::vector<FaceCandidate> found;
+  DecodeFaces(network.output(0), network.output(1), grid[1], grid[2], static_cast<float>(g.height) / grid[1],
+              static_cast<float>(scoreThreshold), g.placement, &found);
+  return found;
 }
 
 void FaceDetector::Impl::Detect(const SeetaImageData& image) {
-  ToGray(image, gray);
-  ScanBands();
-  for (const Candidate& c : KeepStrongest()) {
-    const SeetaRect pos{static_cast<int>(c.box.left()), static_cast<int>(c.box.top()),
-                        static_cast<int>(c.box.width()), static_cast<int>(c.box.height())};
-    faces.push_back({pos, static_cast<float>(c.score)});
+  const PassGeometry near(image, kNearScale), far(image, kFarScale);
+  XnnNetwork& nearNetwork = NetworkFor(near, true);
+  XnnNetwork& farNetwork = NetworkFor(far, false);
+  std::future<std::vector<FaceCandidate>> farPass;
+  if (threads > 1) {
+    try {
+      farPass = std::async(std::launch::async, [&] { return RunPass(image, far, farNetwork); });
+    } catch (const std::system_error&) {
+      // No thread to be had: both passes run here.
+    }
+  }
+  std::vector<FaceCandidate> found = RunPass(image, near, nearNetwork);
+  const std::vector<FaceCandidate> farFound = farPass.valid() ? farPass.get() : RunPass(image, far, farNetwork);
+  found.insert(found.end(), farFound.begin(), farFound.end());
+  for (const FaceCandidate& c : MergeOverlapping(std::move(found), kMergeOverlap)) {
+    const SeetaRect pos = ToRect(c);
+    if (pos.width >= minFaceSize) faces.push_back({pos, c.score});
   }
   if (videoStable) steadier.Steady(image.width, image.height, faces);
 }
 
 FaceDetector::FaceDetector(const ModelSetting& setting) : impl_(std::make_unique<Impl>()) {
   impl_->Load(setting.model());
+  impl_->SetThreads(impl_->threads);
 }
 
 FaceDetector::~FaceDetector() = default;
@@ -230,7 +226,9 @@ void FaceDetector::set(int property, double value) {
       impl_->videoStable = value != 0.0;
       if (!impl_->videoStable) impl_->steadier.Reset();
       break;
-    case PROPERTY_NUMBER_THREADS: impl_->threads = std::max(1, static_cast<int>(value)); break;
+    case PROPERTY_NUMBER_THREADS:
+      if (ThreadCount(value) != impl_->threads) impl_->SetThreads(ThreadCount(value));
+      break;
     default: break;
   }
 }

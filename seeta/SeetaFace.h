@@ -74,14 +74,16 @@ class ImageData {
 class FaceDetector {
  public:
   // Properties of set and get:
-  // - minimum face size (default 20): no box narrower is reported; faces from
-  //   about 36 pixels on are found, so smaller values act as 36;
-  // - threshold (default 0.1): boxes scoring below it are dropped;
+  // - minimum face size (default 20): no box narrower is reported; the
+  //   network finds faces from about 16 pixels on;
+  // - threshold (default 0.6): boxes whose face probability is below it are
+  //   dropped;
   // - maximum image width and height (default 2000): kept, not used;
   // - video stable (default 0): when not 0, a box overlapping a box of the
   //   previous detection on an image of the same size is steadied toward it;
-  // - number of threads (default 3, 1 on a single core): parts of the image
-  //   pyramid scanned at once, the calling thread being one of them.
+  // - number of threads (default 2, 1 on a single core): with more than one,
+  //   the pass for faces that fill the image runs on a thread of its own and
+  //   the rest share the main pass, the calling thread being one of them.
   enum Property {
     PROPERTY_MIN_FACE_SIZE = 0,
     PROPERTY_THRESHOLD = 1,

@@ -87,15 +87,19 @@ TEST_F(DetectionScheduling, WorkerResultsLagUntilItPublishes) {
 
 TEST_F(DetectionScheduling, WorkerDetectsThePostedFrameAgainAndHoldsItsPointsStill) {
   QMZARSDKSetOptimizationMode(2);
-  const auto start = std::chrono::steady_clock::now();
   DetectFrame(&face_);
   ASSERT_TRUE(CollectUntil(true));
-  // One cycle at most: a detection and a sleep (slow under the sanitizer).
-  const auto cycle = std::chrono::steady_clock::now() - start + kCycle;
   const FaceValueLists first = g_faceLandmarks68;
   // The host renders nothing more: the worker keeps detecting the last frame.
-  const std::string printed = testgl::CaptureStdout([&] { std::this_thread::sleep_for(4 * cycle); });
-  EXPECT_GE(facetest::CountDetections(printed), 2);
+  // Watched cycle by cycle until it has detected twice more, however slow a
+  // cycle is under a sanitizer on a busy machine.
+  std::string printed;
+  EXPECT_TRUE(facetest::WaitFor(
+      [&] {
+        printed += testgl::CaptureStdout([] { std::this_thread::sleep_for(kCycle); });
+        return facetest::CountDetections(printed) >= 2;
+      },
+      kPublishTimeout));
   // Matched with its previous detection every time, never new.
   EXPECT_EQ(printed.find("222 size= 0"), std::string::npos);
   CollectFaceDetection();

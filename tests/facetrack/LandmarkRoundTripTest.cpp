@@ -1,6 +1,7 @@
 // The 68-point set built from the landmarker's 81 points gives back the shape
 // model's own 68 points: exactly where the tables copy or interpolate what the
-// 81 points were formed from, within a pixel where they are estimated.
+// 81 points were formed from, within a hundredth of the face's width where
+// they are estimated.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,7 +46,7 @@ TEST_P(LandmarkRoundTrip, SixtyEightPointsComeBackFromTheEightyOne) {
     for (int i = 0; i < 68; ++i) {
       const double dx = derived[2 * i] - model[i].x, dy = derived[2 * i + 1] - model[i].y;
       if (kReplacedRows.count(i)) continue;
-      const double tolerance = kEstimatedRows.count(i) ? 1.0 : 1e-3;
+      const double tolerance = kEstimatedRows.count(i) ? 0.01 * faces.data[f].pos.width : 1e-3;
       EXPECT_LE(std::hypot(dx, dy), tolerance) << "row " << i;
     }
     // The replaced rows: the outer mouth corners, the bridge on its line.

@@ -47,7 +47,7 @@ TEST(SeetaBoxSteadier, HoldsAveragesOrFollowsByOverlap) {
   const Case cases[] = {
       {"same box", {100, 100, 60, 60}, {100, 100, 60, 60}},
       {"3 px shift, overlap 0.90: held", {103, 100, 60, 60}, {100, 100, 60, 60}},
-      {"one pyramid level larger, overlap 0.69: halfway", {94, 94, 72, 72}, {97, 97, 66, 66}},
+      {"a sixth larger, overlap 0.69: halfway", {94, 94, 72, 72}, {97, 97, 66, 66}},
       {"12 px shift, overlap 0.67: halfway", {112, 100, 60, 60}, {106, 100, 60, 60}},
       {"20 px shift, overlap 0.50: followed", {120, 100, 60, 60}, {120, 100, 60, 60}},
   };

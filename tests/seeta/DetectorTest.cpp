@@ -86,9 +86,8 @@ TEST_F(SeetaDetector, FindsTheThreeFacesOfTheGroup) {
   }
 }
 
-// A face is kept while its box is at least the minimum wide, and gone once
-// the minimum exceeds its box by more than a pyramid level (a face at the
-// limit may come back in the next level's wider box); no narrower box shows.
+// A face is kept exactly while its box is at least the minimum wide: the
+// faces of other sizes keep their boxes.
 TEST_F(SeetaDetector, ReportsNoBoxNarrowerThanTheMinimumFaceSize) {
   const Photo group = facephotos::Resize(facephotos::LoadBgr("group.png"), 426, 240);
   const std::vector<SeetaFaceInfo> all = Detect(group);
@@ -99,47 +98,56 @@ TEST_F(SeetaDetector, ReportsNoBoxNarrowerThanTheMinimumFaceSize) {
     for (const SeetaFaceInfo& face : faces) EXPECT_GE(face.pos.width, minimum);
     for (const SeetaFaceInfo& face : all) {
       const bool kept = std::any_of(faces.begin(), faces.end(), [&](const SeetaFaceInfo& f) {
-        return seeta::BoxOverlap(f.pos, face.pos) > 0.3;
+        return seeta::BoxOverlap(f.pos, face.pos) > 0.9;
       });
-      EXPECT_TRUE(kept || face.pos.width < minimum) << face.pos.width << " at " << minimum;
-      EXPECT_FALSE(kept && face.pos.width * 1.2 < minimum) << face.pos.width << " at " << minimum;
+      EXPECT_EQ(kept, face.pos.width >= minimum) << face.pos.width << " at " << minimum;
     }
   }
 }
 
-// The astronaut seen from further away, her face 40 pixels wide on a
-// 320 x 240 image: found at the default minimum, not when 60 is asked.
-TEST_F(SeetaDetector, FindsAFaceOfFortyPixels) {
+// The astronaut seen from far away, her face 20 pixels wide on a 320 x 240
+// image, and from so close that it fills the image: both found at the
+// default minimum (the near one only by the pass at 0.4 of the size); the
+// far one not when 30 is asked.
+TEST_F(SeetaDetector, FindsFacesFromTwentyPixelsToTheWholeImage) {
   const Photo portrait = facephotos::LoadBgr("astronaut.png");
-  const int size = portrait.width * 40 / 75;
-  const Photo far = facephotos::Place(facephotos::Shrink(portrait, size, size), 320, 240, 100, 40);
-  const std::vector<SeetaFaceInfo> faces = Detect(far);
-  ASSERT_EQ(faces.size(), 1u);
-  ExpectBoxOnFace(faces[0].pos, 100 + 168 * 40 / 75.0, 40 + 93 * 40 / 75.0, 40);
-  detector_.set(FaceDetector::PROPERTY_MIN_FACE_SIZE, 60);
-  EXPECT_TRUE(Detect(far).empty());
+  struct Case {
+    int faceWidth, left, top;
+  };
+  for (const Case& c : {Case{20, 100, 40}, Case{240, -378, -178}}) {
+    const int size = portrait.width * c.faceWidth / 75;
+    const Photo image = facephotos::Place(facephotos::Shrink(portrait, size, size), 320, 240, c.left, c.top);
+    const std::vector<SeetaFaceInfo> faces = Detect(image);
+    ASSERT_EQ(faces.size(), 1u) << c.faceWidth;
+    ExpectBoxOnFace(faces[0].pos, c.left + 168.0 * c.faceWidth / 75, c.top + 93.0 * c.faceWidth / 75, c.faceWidth);
+  }
+  const int size = portrait.width * 20 / 75;
+  detector_.set(FaceDetector::PROPERTY_MIN_FACE_SIZE, 30);
+  EXPECT_TRUE(Detect(facephotos::Place(facephotos::Shrink(portrait, size, size), 320, 240, 100, 40)).empty());
 }
 
-// dlib finds boxes on the faceless photos when asked for weak ones; the
-// default threshold drops them, at the photos' size and at two reductions.
+// The network scores something on the faceless photos when asked for weak
+// boxes; the default threshold drops them, at the photos' size and at two
+// reductions.
 TEST_F(SeetaDetector, DropsWeakBoxesOfFacelessPhotos) {
+  const double threshold = detector_.get(FaceDetector::PROPERTY_THRESHOLD);
   for (const char* name : {"coffee.png", "chelsea.png"}) {
     const Photo photo = facephotos::LoadBgr(name);
     size_t weak = 0;
     for (int percent : {100, 80, 67}) {
       const Photo image =
           facephotos::Resize(photo, photo.width * percent / 100, photo.height * percent / 100);
-      detector_.set(FaceDetector::PROPERTY_THRESHOLD, -1.0);
+      detector_.set(FaceDetector::PROPERTY_THRESHOLD, 0.01);
       weak += Detect(image).size();
-      detector_.set(FaceDetector::PROPERTY_THRESHOLD, 0.1);
+      detector_.set(FaceDetector::PROPERTY_THRESHOLD, threshold);
       EXPECT_TRUE(Detect(image).empty()) << name << " at " << percent << "%";
     }
     EXPECT_GT(weak, 0u) << name;
   }
 }
 
-// The group shifted by 4 pixels: dlib's boxes jump by a feature cell or a
-// pyramid level; in video-stable mode every box ends at least as close to
+// The group shifted by 4 pixels: the boxes move with the faces and jitter by
+// a pixel or two; in video-stable mode every box ends at least as close to
 // the previous detection's box, and closer for some.
 TEST_F(SeetaDetector, VideoStableSteadiesBoxesTowardThePreviousDetection) {
   const Photo group = facephotos::Resize(facephotos::LoadBgr("group.png"), 426, 240);
@@ -167,8 +175,9 @@ TEST_F(SeetaDetector, VideoStableSteadiesBoxesTowardThePreviousDetection) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(again[i].pos.x, raw[i].pos.x) << "off again, face " << i;
 }
 
-// BGR, BGRA and grey copies of one photo give the same boxes; an image the
-// detector cannot read gives none.
+// A BGRA copy of a photo gives the boxes of the BGR one, and a grey copy the
+// same faces (the network sees colour, so its boxes differ by a few pixels);
+// an image the detector cannot read gives none.
 TEST_F(SeetaDetector, TakesBgrBgraAndGreyAlikeAndSkipsUnusableImages) {
   const Photo bgr = facephotos::Resize(facephotos::LoadBgr("group.png"), 426, 240);
   const std::vector<SeetaFaceInfo> expected = Detect(bgr);
@@ -177,9 +186,13 @@ TEST_F(SeetaDetector, TakesBgrBgraAndGreyAlikeAndSkipsUnusableImages) {
     const std::vector<SeetaFaceInfo> faces = Detect(facephotos::WithChannels(bgr, channels));
     ASSERT_EQ(faces.size(), expected.size()) << channels << " channels";
     for (size_t i = 0; i < faces.size(); ++i) {
-      EXPECT_EQ(faces[i].pos.x, expected[i].pos.x);
-      EXPECT_EQ(faces[i].pos.y, expected[i].pos.y);
-      EXPECT_EQ(faces[i].pos.width, expected[i].pos.width);
+      if (channels == 4) {
+        EXPECT_EQ(faces[i].pos.x, expected[i].pos.x);
+        EXPECT_EQ(faces[i].pos.y, expected[i].pos.y);
+        EXPECT_EQ(faces[i].pos.width, expected[i].pos.width);
+      } else {
+        EXPECT_GT(seeta::BoxOverlap(faces[i].pos, expected[i].pos), 0.7) << "grey, face " << i;
+      }
     }
   }
   const SeetaImageData unusable[] = {

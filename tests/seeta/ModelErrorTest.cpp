@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "seeta/FaceModelFile.h"
 #include "seeta/SeetaFace.h"
 #include "tests/seeta/FaceModels.h"
 
@@ -77,6 +78,54 @@ TEST_F(SeetaModelError, DetectorNamesEveryFaultyFile) {
   ExpectEveryFaultNamed(facephotos::DetectorModelPath(), [](const std::string& path) {
     seeta::FaceDetector detector{seeta::ModelSetting(path)};
   });
+}
+
+// The detector's file checks its parts: a flipped byte anywhere is refused,
+// and so is a whole file whose graph or weights the reader cannot build.
+TEST_F(SeetaModelError, DetectorNamesDamagedFilesAndGraphsItCannotBuild) {
+  const std::string good = facephotos::DetectorModelPath();
+  const seeta::FaceNetworkFiles files = seeta::ReadFaceModelFile(good, "face detector model");
+  const size_t size = static_cast<size_t>(fs::file_size(good));
+  auto flipped = [&](size_t at) {
+    return [&, at](const std::string& path) {
+      fs::copy_file(good, path, fs::copy_options::overwrite_existing);
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekg(static_cast<std::streamoff>(at));
+      const char byte = static_cast<char>(file.get() ^ 0x20);
+      file.seekp(static_cast<std::streamoff>(at));
+      file.put(byte);
+    };
+  };
+  auto rewritten = [&](std::string json, std::string weights) {
+    return [json, weights](const std::string& path) { seeta::WriteFaceModelFile(path, {json, weights}); };
+  };
+  const std::string relu = "\"op\":\"Relu\"";
+  std::string unknownOp = files.graphJson;
+  unknownOp.replace(unknownOp.find(relu), relu.size(), "\"op\":\"Relu7\"");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* said;
+  } cases[] = {
+      {"graph byte flipped", flipped(100), "damaged"},
+      {"weights byte flipped", flipped(size - 100), "damaged"},
+      {"unknown operation", rewritten(unknownOp, files.weights), "\"Relu7\""},
+      {"weights cut", rewritten(files.graphJson, files.weights.substr(0, files.weights.size() / 2)), "weights end"},
+      {"not a graph", rewritten("[1, 2]", files.weights), "graph"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    const std::string path = (folder_ / ("damaged" + std::to_string(index++) + ".bin")).string();
+    c.make(path);
+    try {
+      seeta::FaceDetector detector{seeta::ModelSetting(path)};
+      ADD_FAILURE() << c.name << " model was accepted";
+    } catch (const std::logic_error& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find(path), std::string::npos) << c.name << ": " << what;
+      EXPECT_NE(what.find(c.said), std::string::npos) << c.name << ": " << what;
+    }
+  }
 }
 
 TEST_F(SeetaModelError, LandmarkerNamesEveryFaultyFile) {
