@@ -1,6 +1,7 @@
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "gpuimg/SharedPrograms.h"
@@ -286,6 +287,11 @@ void ZemGPUImgSkinBeautifyFilter::UnbindChainedTargets(size_t count) {
 }
 
 void ZemGPUImgSkinBeautifyFilter::DrawChained(GLuint chained, GLuint input, int stages, int width, int height) {
+  GLint heldBefore[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    glActiveTexture(GL_TEXTURE0 + (i == 0 ? kChainedCurveUnit : kChainedTableUnit));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &heldBefore[i]);
+  }
   // Textures made on first use are bound where they are made: made first,
   // they cannot take the place of another stage's.
   if (stages & kWhiteningStage) lightingFilter.CreateCurveTexture();
@@ -302,18 +308,21 @@ void ZemGPUImgSkinBeautifyFilter::DrawChained(GLuint chained, GLuint input, int 
                          glGetAttribLocation(chained, "inputTextureCoordinate"), quadVertices, quadTexCoords);
   inputSampler.Unbind();
   smoothedSampler.Unbind();
-  LeaveUnitsAsTheSeparatePassesDo(stages);
+  LeaveUnitsAsTheSeparatePassesDo(stages, heldBefore);
 }
 
 // Unit 3 ends with what the last separate pass left there: the lookup image,
 // nothing after whitening (it unbinds its curve), or the smoothed frame; unit
-// 4 keeps the mask, and the chained pass's own units are emptied.
-void ZemGPUImgSkinBeautifyFilter::LeaveUnitsAsTheSeparatePassesDo(int stages) {
+// 4 keeps the mask. The units only the chained pass uses get back what they
+// held before it.
+void ZemGPUImgSkinBeautifyFilter::LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[2]) {
   GLuint unit3 = smoothedTexture;
   if (stages & kWhiteningStage) unit3 = 0;
   if (stages & kRuddyStage) unit3 = fairytaleFilter.lookupTexture;
-  for (const auto& [unit, texture] : {std::pair<int, GLuint>{kSmoothedUnit, unit3}, {kChainedCurveUnit, 0u},
-                                      {kChainedTableUnit, 0u}}) {
+  const std::pair<int, GLuint> bindings[] = {{kSmoothedUnit, unit3},
+                                             {kChainedCurveUnit, static_cast<GLuint>(heldBefore[0])},
+                                             {kChainedTableUnit, static_cast<GLuint>(heldBefore[1])}};
+  for (const auto& [unit, texture] : bindings) {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture);
   }

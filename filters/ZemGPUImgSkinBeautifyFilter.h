@@ -83,5 +83,5 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   bool BindChainedTargets(const std::vector<ZemGPUImgBaseFilter*>& passes);
   void UnbindChainedTargets(size_t count);
   void DrawChained(GLuint chained, GLuint input, int stages, int width, int height);
-  void LeaveUnitsAsTheSeparatePassesDo(int stages);
+  void LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[2]);
 };

@@ -262,7 +262,8 @@ TEST_F(SkinBeautifyChain, BothDirectionsOfAPassShareOneProgram) {
 
 // Blend, whitening and ruddy tone chained in one pass leave every stage's
 // target as their separate passes do, down to the last bit, from a chain's
-// first frame on; the texture units end as the separate passes leave them.
+// first frame on; the texture units end as the separate passes leave them,
+// and units only the chained pass uses keep a host's textures.
 TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
   const int width = 48, height = 36;
   Bytes rgb = PortraitLikeRgb(width, height);
@@ -284,7 +285,18 @@ TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
       for (int k = 0; k < 2; ++k) {
         ZemGPUImgSkinBeautifyFilter& chain = *chains[k];
         SetLevels(chain, c.levels);
+        for (GLenum unit : {GL_TEXTURE5, GL_TEXTURE6}) {
+          glActiveTexture(unit);
+          glBindTexture(GL_TEXTURE_2D, input);
+        }
+        glActiveTexture(GL_TEXTURE0);
         results[k] = RenderChain(chain, input, width, height);
+        for (GLenum unit : {GL_TEXTURE5, GL_TEXTURE6}) {
+          GLint held = 0;
+          glActiveTexture(unit);
+          glGetIntegerv(GL_TEXTURE_BINDING_2D, &held);
+          EXPECT_EQ(static_cast<GLuint>(held), input) << c.name;
+        }
         const ZemGPUImgBaseFilter* stages[3] = {&chain, &chain.lightingFilter, &chain.fairytaleFilter};
         for (int s = 0; s < 3; ++s)
           if (stages[s]->frameBuffer.colorTexture)
