@@ -1,5 +1,5 @@
-// Image road with read-back, step by step, beside the floor of the same run:
-// one upload, one pass-through draw and one read-back.
+// Image road with read-back, step by step as the road runs them, beside the
+// floor of the same run: one upload, one pass-through draw and one read-back.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -13,7 +13,7 @@
 namespace {
 
 struct StepTimes {
-  std::vector<double> upload, stageA, display, readBack, whole, floor;
+  std::vector<double> upload, stageA, stageB, readBack, whole, floor;
 };
 
 void TimeSteps(int width, int height, int frames, StepTimes* t) {
@@ -24,26 +24,20 @@ void TimeSteps(int width, int height, int frames, StepTimes* t) {
   for (int i = 0; i < frames; ++i) {
     t->whole.push_back(bench::TimeGpuMs([&] { QMZARSDKRenderImage(rgb.data(), width, height, out.data()); }));
 
-    t->upload.push_back(bench::TimeGpuMs([&] { ZemImgUtil::MatToTexture(&frame, &g_inputImageTexture); }));
-    int stageA = 0;
-    t->stageA.push_back(
-        bench::TimeGpuMs([&] { RenderBeautyAndColorStage(g_inputImageTexture, &stageA, width, height); }));
-    t->display.push_back(
-        bench::TimeGpuMs([&] { DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(stageA)); }));
-    t->readBack.push_back(bench::TimeGpuMs([&] {
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
-    }));
+    t->upload.push_back(bench::TimeGpuMs([&] { UploadTurnedFrame(frame); }));
+    int stageA = 0, result = 0;
+    t->stageA.push_back(bench::TimeGpuMs(
+        [&] { RenderBeautyAndColorStageOfTurnedFrame(g_inputImageTexture, &stageA, width, height); }));
+    t->stageB.push_back(bench::TimeGpuMs(
+        [&] { RenderFaceShapeAndStickerStage(static_cast<GLuint>(stageA), &result, width, height); }));
+    t->readBack.push_back(bench::TimeGpuMs([&] { ReadBackResult(result, width, height, out.data(), false); }));
 
     static ZemGPUImgBaseFilter passThrough;
-    static GLuint floorTexture = 0;
     t->floor.push_back(bench::TimeGpuMs([&] {
-      ZemImgUtil::MatToTexture(&frame, &floorTexture);
+      UploadTurnedFrame(frame);
       int copy = 0;
-      passThrough.RenderToTexture(floorTexture, &copy, width, height);
-      DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(copy));
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+      passThrough.RenderToTexture(g_inputImageTexture, &copy, width, height);
+      ReadBackResult(copy, width, height, out.data(), false);
     }));
   }
 }
@@ -52,8 +46,10 @@ void TimeSteps(int width, int height, int frames, StepTimes* t) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 60;
+  // The real chain with its resources: the ruddy pass needs its lookup image.
+  QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
   std::printf("image road with read-back, median of %d frames (ms)\n", frames);
-  std::printf("%-10s %8s %8s %8s %9s %8s %8s %7s\n", "size", "upload", "stageA", "display", "readback", "whole",
+  std::printf("%-10s %8s %8s %8s %9s %8s %8s %7s\n", "size", "upload", "stageA", "stageB", "readback", "whole",
               "floor", "ratio");
   for (const bench::Size& size : bench::kFrameSizes) {
     QMZARSDKInitOpenglEnvironment(size.width, size.height);
@@ -62,7 +58,7 @@ int main(int argc, char** argv) {
     TimeSteps(size.width, size.height, frames, &t);
     const double whole = bench::Median(t.whole), floor = bench::Median(t.floor);
     std::printf("%4dx%-5d %8.2f %8.2f %8.2f %9.2f %8.2f %8.2f %7.2f\n", size.width, size.height,
-                bench::Median(t.upload), bench::Median(t.stageA), bench::Median(t.display), bench::Median(t.readBack),
+                bench::Median(t.upload), bench::Median(t.stageA), bench::Median(t.stageB), bench::Median(t.readBack),
                 whole, floor, whole / floor);
   }
   QMZARSDKDestroyOpenglEnvironment();

@@ -1,8 +1,9 @@
 // Stage A (flip, skin beauty, colour filter) at three frame sizes with the
-// default levels: every pass on its own and the whole stage, beside a floor
-// of as many pass-through draws at the same sizes, and the whole image-road
-// frame with its read-back. Medians over many frames, each measurement closed
-// by glFinish.
+// default levels: every pass on its own (blend, whitening and ruddy also as
+// the one pass the chain runs them in), the chain and the whole stage, beside
+// a floor of as many pass-through draws at the same sizes, and the whole
+// image-road frame with its read-back. Medians over many frames, each
+// measurement closed by glFinish.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gpuimg/ZemImgMat.h"
 #include "sdk/FrameRoad.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
@@ -104,14 +106,33 @@ struct Floor {
   }
 };
 
+// The skin-beauty chain on the flip pass's result, its per-pixel stages in one
+// pass or apart.
+double ChainMs(bool chained, FrameSize size) {
+  ZemGPUImgSkinBeautifyFilter& chain = g_skinBeautifyFilter;
+  chain.bChainPerPixelStages = chained;
+  int out = 0;
+  const double ms = MillisecondsOf(
+      [&] { chain.RenderToTexture(g_verticalFlipFilter.frameBuffer.colorTexture, &out, size.width, size.height); });
+  chain.bChainPerPixelStages = true;
+  return ms;
+}
+
 void BenchmarkSize(FrameSize size) {
   const std::vector<unsigned char> rgb = PortraitLikeRgb(size.width, size.height);
   std::vector<unsigned char> readBack(rgb.size());
   const GLuint input = UploadRgb(rgb, size.width, size.height);
+  ZemImgUtil::Mat host(size.height, size.width, 2, rgb.data());
   auto stageA = [&] {
     int output = 0;
     RenderBeautyAndColorStage(input, &output, size.width, size.height);
   };
+  // As the image road runs it: on the frame uploaded already turned.
+  auto stageAOfTurned = [&] {
+    int output = 0;
+    RenderBeautyAndColorStageOfTurnedFrame(g_inputImageTexture, &output, size.width, size.height);
+  };
+  UploadTurnedFrame(host);
   auto frame = [&] { QMZARSDKRenderImage(rgb.data(), size.width, size.height, readBack.data()); };
   for (int i = 0; i < kWarmUpFrames; ++i) {
     MillisecondsOf(stageA);
@@ -120,12 +141,15 @@ void BenchmarkSize(FrameSize size) {
   // The chain has now set every level and direction the passes need.
   std::vector<Pass> passes = StageAPasses(input, size);
   std::vector<std::vector<double>> perPass(passes.size());
-  std::vector<double> total, floor, whole;
+  std::vector<double> total, turned, chained, apart, floor, whole;
   Floor floorPasses;
   for (int i = 0; i < kWarmUpFrames; ++i) floorPasses.Run(input, size);
   for (int n = 0; n < kFrames; ++n) {
     for (size_t p = 0; p < passes.size(); ++p) perPass[p].push_back(MillisecondsOf(passes[p].run));
+    chained.push_back(ChainMs(true, size));
+    apart.push_back(ChainMs(false, size));
     total.push_back(MillisecondsOf(stageA));
+    turned.push_back(MillisecondsOf(stageAOfTurned));
     floor.push_back(floorPasses.Run(input, size));
     whole.push_back(MillisecondsOf(frame));
   }
@@ -138,8 +162,16 @@ void BenchmarkSize(FrameSize size) {
     std::printf("  %-14s %7.3f\n", passes[p].name, median);
   }
   const double stage = Median(total), base = Median(floor);
+  double smoothing = 0.0;  // bilateral x and y, skin mask, mask blur x and y
+  for (size_t p = 1; p <= 5; ++p) smoothing += Median(perPass[p]);
   std::printf("  %-14s %7.3f\n", "sum of passes", sumOfPasses);
-  std::printf("  %-14s %7.3f\n", "stage A", stage);
+  std::printf("  %-14s %7.3f  (blend, whitening and ruddy as one pass: chain less the five before)\n",
+              "one pass", Median(chained) - smoothing);
+  std::printf("  %-14s %7.3f  (skin-beauty chain, stages in one pass)\n", "chain", Median(chained));
+  std::printf("  %-14s %7.3f  (skin-beauty chain, stages apart)\n", "chain apart", Median(apart));
+  std::printf("  %-14s %7.3f  (with the flip pass, as on the texture road)\n", "stage A", stage);
+  std::printf("  %-14s %7.3f  (on the frame uploaded turned, as on the image road)\n", "stage A turned",
+              Median(turned));
   std::printf("  %-14s %7.3f  (9 pass-through draws, 3 of them at a third of the size)\n", "floor", base);
   std::printf("  %-14s %7.2f\n", "stage A/floor", stage / base);
   std::printf("  %-14s %7.3f  (QMZARSDKRenderImage with read-back)\n", "whole frame", Median(whole));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "gpuimg/SharedPrograms.h"
+
 namespace {
 
 // Declarations every bilateral text shares. Taps are addressed by window
@@ -116,11 +118,20 @@ void main()
 std::string FloatLiteral(int value) { return std::to_string(value) + ".0"; }
 
 // The loop program with the radius fixed and every step written out, so the
-// compiler has nothing left to unroll.
+// compiler has nothing left to unroll and folds every weight that does not
+// depend on the pixel into a constant. The arithmetic of each tap is the
+// loop's, term for term, so both give the same image. Taps step from the
+// centre's texel by whole texels, and the centre tap reuses the centre's
+// colour instead of reading it again.
 std::string UnrolledVariantShader(int radius) {
   const std::string centre = std::to_string(radius);
   std::string text = kBilateralCommonShader;
-  text += "void main()\n{\n    vec3 c = tapAt(0.0);\n";
+  text += R"(void main()
+{
+    vec2 step = bVerticalOrHorizonal ? vec2(texelWidthOffset, 0.0) : vec2(0.0, texelHeightOffset);
+    vec2 centre = gl_FragCoord.xy * vec2(texelWidthOffset, texelHeightOffset);
+    vec3 c = texture2D(inputImageTexture, centre).rgb;
+)";
   text += "    float kernel[" + std::to_string(2 * radius + 1) + "];\n";
   text += "    kernel[" + centre + "] = normpdf(0.0, SIGMA);\n";
   for (int j = 1; j <= radius; ++j) {
@@ -130,7 +141,10 @@ std::string UnrolledVariantShader(int radius) {
   text += "    float bZ = 1.0 / normpdf(0.0, BSIGMA);\n    float Z = 0.0;\n    vec3 sum = vec3(0.0);\n";
   text += "    vec3 cc;\n    float w;\n";
   for (int i = -radius; i <= radius; ++i) {
-    text += "    cc = tapAt(" + FloatLiteral(i) + ");\n";
+    if (i == 0)
+      text += "    cc = c;\n";
+    else
+      text += "    cc = texture2D(inputImageTexture, centre + " + FloatLiteral(i) + " * step).rgb;\n";
     text += "    w = normpdf3(cc - c, BSIGMA) * bZ * kernel[" + centre + "] * kernel[" +
             std::to_string(radius + i) + "];\n";
     text += "    Z += w;\n    sum += w * cc;\n";
@@ -172,6 +186,8 @@ ZemGPUImgBilateral1DFilter::ZemGPUImgBilateral1DFilter()
       bVerticalOrHorizonal(true),
       distanceNormalizationFactor(8.0f),
       variantPrograms{0, 0, 0, 0, 0} {
+  bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
   for (int index = 0; index < kVariantCount; ++index)
     variantFragmentShaderSources[index] = UnrolledVariantShader(RadiusOfVariant(index));
   BuildGaussTables();
@@ -192,7 +208,7 @@ int ZemGPUImgBilateral1DFilter::VariantRadiusForLevel(float f) { return RadiusOf
 
 void ZemGPUImgBilateral1DFilter::DeleteVariantPrograms() {
   for (GLuint& variant : variantPrograms) {
-    if (variant) glDeleteProgram(variant);
+    SharedPrograms::Release(variant);
     variant = 0;
   }
 }
@@ -207,7 +223,7 @@ GLuint ZemGPUImgBilateral1DFilter::ChooseProgram() {
     const int index = VariantIndexForLevel(distanceNormalizationFactor);
     GLuint& variant = variantPrograms[index];
     if (variant) return variant;
-    variant = CreateProgram(vertexShaderSource.c_str(), variantFragmentShaderSources[index].c_str());
+    variant = SharedPrograms::Acquire(vertexShaderSource, variantFragmentShaderSources[index]);
     if (variant) return variant;
     if (index == kVariantCount - 1) {
       bUseVariantPrograms = false;
@@ -229,7 +245,10 @@ void ZemGPUImgBilateral1DFilter::DrawQuad() {
 }
 
 void ZemGPUImgBilateral1DFilter::DrawWithVariantProgram(GLuint variant, GLuint texture, bool isRGBOrBGR) {
-  if (!variant) return;
+  if (!variant) {
+    ClearInsteadOfEmptyDraw();
+    return;
+  }
   glUseProgram(variant);
   const GLint position = glGetAttribLocation(variant, "position");
   const GLint texCoord = glGetAttribLocation(variant, "inputTextureCoordinate");

@@ -5,7 +5,11 @@
 namespace {
 
 // Every weight applies on both sides of the centre; taps that fall outside
-// the texture are skipped without re-weighting the rest.
+// the texture are skipped without re-weighting the rest. The loop runs to the
+// uniform count, so the compiler keeps one body instead of unrolling twenty:
+// with a cold shader cache llvmpipe compiles the unrolled taps for a quarter
+// of a second. Both taps are read in every step and only added where inside,
+// which keeps the reads out of branches.
 const char* const kGaussBlurFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
@@ -28,14 +32,15 @@ void main()
     vec4 result = texture2D(inputImageTexture, textureCoordinate) * gauss_num_array[0];
     float step = bVerticalOrHorizonal ? texelWidthOffset : texelHeightOffset;
     float position = bVerticalOrHorizonal ? textureCoordinate.x : textureCoordinate.y;
-    for (int i = 1; i < 21; ++i) {
-        if (i >= gaussKenelUsedNum)
-            break;
+    int count = gaussKenelUsedNum < 21 ? gaussKenelUsedNum : 21;
+    for (int i = 1; i < count; ++i) {
         float offset = float(i) * step;
+        vec4 below = sampleAlongAxis(position - offset);
+        vec4 above = sampleAlongAxis(position + offset);
         if (position - offset >= 0.0)
-            result += sampleAlongAxis(position - offset) * gauss_num_array[i];
+            result += below * gauss_num_array[i];
         if (position + offset <= 1.0)
-            result += sampleAlongAxis(position + offset) * gauss_num_array[i];
+            result += above * gauss_num_array[i];
     }
     if (isRGBOrBGR)
         gl_FragColor = result;
@@ -48,6 +53,8 @@ void main()
 
 ZemGPUImgGauss1DFilter::ZemGPUImgGauss1DFilter()
     : filterFragmentShaderSource(kGaussBlurFragmentShader), bVerticalOrHorizonal(true), tapCount(kTapCount) {
+  bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
   BuildWeights();
 }
 

@@ -132,7 +132,12 @@ void UploadMask(ZemImgUtil::Mat* image, GLuint* texture) {
 ZemGPUImgHealthyFilter::ZemGPUImgHealthyFilter()
     : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kHealthyFragmentShader),
       curveTexture(0),
-      maskTexture(0) {}
+      maskTexture(0) {
+  // Each pixel reads its own input texel only (the mask is stretched by its
+  // own texture), and writes every pixel.
+  bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
+}
 
 ZemGPUImgHealthyFilter::~ZemGPUImgHealthyFilter() { ZemGPUImgHealthyFilter::ReleaseGLResources(); }
 

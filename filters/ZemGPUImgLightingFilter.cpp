@@ -4,12 +4,10 @@
 
 namespace {
 
-const char* const kWhiteningFragmentShader = R"(
-varying vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
+// The whitening stage; the pass applies whiten to its input.
+const char* const kWhiteningStageShader = R"(
 uniform sampler2D curve;
 uniform float whitelevel;
-uniform bool isRGBOrBGR;
 
 const vec3 luminanceWeighting = vec3(0.2125, 0.7154, 0.0721);
 const float strength = 20.0 / 510.0;
@@ -27,20 +25,15 @@ float overlayBlend(float base, float overlay)
     return 1.0 - 2.0 * (1.0 - base) * (1.0 - overlay);
 }
 
-void main()
+vec4 whiten(vec4 c)
 {
-    vec4 c = texture2D(inputImageTexture, textureCoordinate);
     float lum = dot(c.rgb, luminanceWeighting);
     vec4 desaturated = vec4(mix(vec3(lum), c.rgb, satura), c.a);
     vec4 overlay = desaturated * whitelevel;
-    vec4 result = vec4(overlayBlend(liftedByCurve(c.r), overlay.r),
-                       overlayBlend(liftedByCurve(c.g), overlay.g),
-                       overlayBlend(liftedByCurve(c.b), overlay.b),
-                       1.0);
-    if (isRGBOrBGR)
-        gl_FragColor = result;
-    else
-        gl_FragColor = result.bgra;
+    return vec4(overlayBlend(liftedByCurve(c.r), overlay.r),
+                overlayBlend(liftedByCurve(c.g), overlay.g),
+                overlayBlend(liftedByCurve(c.b), overlay.b),
+                1.0);
 }
 )";
 
@@ -58,7 +51,12 @@ constexpr int kCurveUnit = 3;
 }  // namespace
 
 ZemGPUImgLightingFilter::ZemGPUImgLightingFilter()
-    : filterFragmentShaderSource(kWhiteningFragmentShader), curveTexture(0), whitelevel(0.5f) {}
+    : filterFragmentShaderSource(SingleStageFragmentShader(kWhiteningStageShader, "whiten")),
+      curveTexture(0),
+      whitelevel(0.5f) {
+  bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
+}
 
 ZemGPUImgLightingFilter::~ZemGPUImgLightingFilter() { ZemGPUImgLightingFilter::ReleaseGLResources(); }
 
@@ -83,13 +81,19 @@ void ZemGPUImgLightingFilter::CreateCurveTexture() {
   curveTexture = ::CreateCurveTexture(texels, 1);
 }
 
+const char* ZemGPUImgLightingFilter::StageShader() { return kWhiteningStageShader; }
+
+void ZemGPUImgLightingFilter::SetStageInputs(GLuint stageProgram, int curveUnit) {
+  CreateCurveTexture();
+  glUniform1f(glGetUniformLocation(stageProgram, "whitelevel"), whitelevel);
+  BindExtraTexture(stageProgram, "curve", curveTexture, curveUnit);
+}
+
 void ZemGPUImgLightingFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   InitProgram(vertexShaderSource, filterFragmentShaderSource);
-  CreateCurveTexture();
   curveUniformLocation = UniformLocation("curve");
   whitelevelUniformLocation = UniformLocation("whitelevel");
-  glUniform1f(whitelevelUniformLocation, whitelevel);
-  BindExtraTexture("curve", curveTexture, kCurveUnit);
+  SetStageInputs(program, kCurveUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
 

@@ -16,6 +16,12 @@ class ZemGPUImgLightingFilter : public ZemGPUImgBaseFilter {
 
   // Builds the 256 x 1 curve texture on unit 3 once; it stays bound there.
   void CreateCurveTexture();
+  // The stage text the pass is made of (SingleStageFragmentShader, function
+  // "whiten"), for programs that chain it with other stages.
+  static const char* StageShader();
+  // Sets the stage's inputs on a current program made with StageShader,
+  // the curve texture on curveUnit.
+  void SetStageInputs(GLuint stageProgram, int curveUnit);
   // The texels of the curve texture, RGBA, entry 0 first.
   static void CurveTexels(unsigned char rgba[256 * 4]);
 

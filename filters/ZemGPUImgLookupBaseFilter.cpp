@@ -6,14 +6,12 @@
 
 namespace {
 
-// Red 0 and 1 land on the centres of the first and last pixel column of a
-// tile, green likewise on its rows; the two nearest blue tiles are mixed.
-const char* const kLookupFragmentShader = R"(
-varying vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
+// The lookup stage; the pass applies lookUp to its input. Red 0 and 1 land
+// on the centres of the first and last pixel column of a tile, green
+// likewise on its rows; the two nearest blue tiles are mixed.
+const char* const kLookupStageShader = R"(
 uniform sampler2D inputImageTexture2;
 uniform float blendFactor;
-uniform bool isRGBOrBGR;
 
 vec2 positionInTile(float tile, vec4 c)
 {
@@ -24,19 +22,14 @@ vec2 positionInTile(float tile, vec4 c)
                 quad.y * 0.125 + 0.5 / 512.0 + (0.125 - 1.0 / 512.0) * c.g);
 }
 
-void main()
+vec4 lookUp(vec4 c)
 {
-    vec4 c = texture2D(inputImageTexture, textureCoordinate);
     float blue = c.b * 63.0;
     vec4 lower = texture2D(inputImageTexture2, positionInTile(floor(blue), c));
     vec4 upper = texture2D(inputImageTexture2, positionInTile(ceil(blue), c));
     vec4 looked = mix(lower, upper, fract(blue));
     vec4 mapped = vec4(looked.rgb, c.a);
-    vec4 result = c * (1.0 - blendFactor) + mapped * blendFactor;
-    if (isRGBOrBGR)
-        gl_FragColor = result;
-    else
-        gl_FragColor = result.bgra;
+    return c * (1.0 - blendFactor) + mapped * blendFactor;
 }
 )";
 
@@ -45,7 +38,12 @@ constexpr int kLookupUnit = 3;
 }  // namespace
 
 ZemGPUImgLookupBaseFilter::ZemGPUImgLookupBaseFilter()
-    : filterFragmentShaderSource(kLookupFragmentShader), lookupTexture(0), blendFactor(1.0f) {}
+    : filterFragmentShaderSource(SingleStageFragmentShader(kLookupStageShader, "lookUp")),
+      lookupTexture(0),
+      blendFactor(1.0f) {
+  bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
+}
 
 ZemGPUImgLookupBaseFilter::~ZemGPUImgLookupBaseFilter() { ZemGPUImgLookupBaseFilter::ReleaseGLResources(); }
 
@@ -62,15 +60,21 @@ void ZemGPUImgLookupBaseFilter::LoadLookupTexture() {
   ZemImgUtil::MatToTexture(&image, &lookupTexture);
 }
 
+const char* ZemGPUImgLookupBaseFilter::StageShader() { return kLookupStageShader; }
+
+void ZemGPUImgLookupBaseFilter::SetStageInputs(GLuint stageProgram, int tableUnit) {
+  LoadLookupTexture();
+  // Without its image the table reads as black: the stage lets the frame
+  // through unchanged until a later load succeeds.
+  glUniform1f(glGetUniformLocation(stageProgram, "blendFactor"), lookupTexture ? blendFactor : 0.0f);
+  BindExtraTexture(stageProgram, "inputImageTexture2", lookupTexture, tableUnit);
+}
+
 void ZemGPUImgLookupBaseFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   InitProgram(vertexShaderSource, filterFragmentShaderSource);
-  LoadLookupTexture();
   inputImageTexture2UniformLocation = UniformLocation("inputImageTexture2");
   blendFactorUniformLocation = UniformLocation("blendFactor");
-  // Without its image the table reads as black: the pass lets the frame
-  // through unchanged until a later load succeeds.
-  glUniform1f(blendFactorUniformLocation, lookupTexture ? blendFactor : 0.0f);
-  BindExtraTexture("inputImageTexture2", lookupTexture, kLookupUnit);
+  SetStageInputs(program, kLookupUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
 

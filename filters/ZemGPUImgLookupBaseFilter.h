@@ -20,6 +20,12 @@ class ZemGPUImgLookupBaseFilter : public ZemGPUImgBaseFilter {
   // read is tried again on the next call, and until one succeeds the pass
   // leaves the frame as it is.
   void LoadLookupTexture();
+  // The stage text the pass is made of (SingleStageFragmentShader, function
+  // "lookUp"), for programs that chain it with other stages.
+  static const char* StageShader();
+  // Sets the stage's inputs on a current program made with StageShader,
+  // the lookup image on tableUnit.
+  void SetStageInputs(GLuint stageProgram, int tableUnit);
 
   std::string filterFragmentShaderSource;
   GLint blendFactorUniformLocation = -1;

@@ -3,6 +3,7 @@
 // when its level is 0. Its own program is the blend pass.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "filters/ZemGPUImgBilateral1DFilter.h"
 #include "filters/ZemGPUImgFairytaleLookupFilter.h"
@@ -13,6 +14,11 @@
 
 class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
  public:
+  // The per-pixel stages after the smoothing passes, as bits.
+  static constexpr int kBlendStage = 1;
+  static constexpr int kWhiteningStage = 2;
+  static constexpr int kRuddyStage = 4;
+
   ZemGPUImgSkinBeautifyFilter();
   ~ZemGPUImgSkinBeautifyFilter();
 
@@ -22,7 +28,9 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   // 3 and the skin mask on unit 4.
   void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
   // Runs the stages whose level is above 0 and returns the last pass's
-  // texture, or inputTexture itself when none ran.
+  // texture, or inputTexture itself when none ran. Two or more of blend,
+  // whitening and ruddy tone run as one pass that writes each one's result
+  // into that pass's own target.
   int RenderToTexture(GLuint inputTexture, int* outTexture, int width, int height) override;
 
   std::string filterFragmentShaderSource;
@@ -50,9 +58,30 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   ZemGPUImgBilateral1DFilter bilateralFilterX;
   ZemGPUImgBilateral1DFilter bilateralFilterY;
 
+  // Blend, whitening and ruddy tone in one pass where two or more run; off,
+  // each runs a pass of its own (the same image either way).
+  bool bChainPerPixelStages = true;
+  // Programs of the chained pass, by its stage bits.
+  GLuint chainedPrograms[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  // Framebuffer the chained pass draws through, its targets the stages' own.
+  GLuint chainedFramebuffer = 0;
+  // The blend reads the smoothed frame at its texel centres, as it reads the
+  // input.
+  TexelCentreSampler smoothedSampler;
+
  private:
-  // Smoothing and its blend through the skin mask; returns the blend's texture.
-  GLuint RenderSmoothing(GLuint input, int width, int height);
+  // The blend stage's inputs on a current program made with its text.
+  void SetBlendStageInputs(GLuint stageProgram);
+  // The smoothing passes and the skin mask the blend reads.
+  void PrepareBlend(GLuint input, int width, int height);
   // The skin mask of input at a third of the frame size, blurred.
   GLuint RenderSkinMask(GLuint input, int width, int height);
+  GLuint RenderStagesApart(GLuint input, int stages, int width, int height);
+  // The chained pass; false when it cannot run and the separate passes must.
+  bool RenderChained(GLuint input, int stages, int width, int height, GLuint* result);
+  std::vector<ZemGPUImgBaseFilter*> StagePasses(int stages);
+  bool BindChainedTargets(const std::vector<ZemGPUImgBaseFilter*>& passes);
+  void UnbindChainedTargets(size_t count);
+  void DrawChained(GLuint chained, GLuint input, int stages, int width, int height);
+  void LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[2]);
 };

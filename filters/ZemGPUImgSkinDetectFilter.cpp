@@ -23,7 +23,9 @@ void main()
 
 }  // namespace
 
-ZemGPUImgSkinDetectFilter::ZemGPUImgSkinDetectFilter() : filterFragmentShaderSource(kSkinRuleFragmentShader) {}
+ZemGPUImgSkinDetectFilter::ZemGPUImgSkinDetectFilter() : filterFragmentShaderSource(kSkinRuleFragmentShader) {
+  bDrawCoversTarget = true;
+}
 
 void ZemGPUImgSkinDetectFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   InitProgram(vertexShaderSource, filterFragmentShaderSource);

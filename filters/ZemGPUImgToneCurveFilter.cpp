@@ -8,7 +8,11 @@ constexpr int kCurveUnit = 3;
 
 ZemGPUImgToneCurveFilter::ZemGPUImgToneCurveFilter(const std::string& fragmentShaderSource,
                                                    CurveTexels (*makeCurveTexels)())
-    : filterFragmentShaderSource(fragmentShaderSource), curveTexture(0), makeCurveTexels_(makeCurveTexels) {}
+    : filterFragmentShaderSource(fragmentShaderSource), curveTexture(0), makeCurveTexels_(makeCurveTexels) {
+  // Each pixel reads its own input texel only, and writes every pixel.
+  bSamplesInputAtTexelCentres = true;
+  bDrawCoversTarget = true;
+}
 
 ZemGPUImgToneCurveFilter::~ZemGPUImgToneCurveFilter() { ZemGPUImgToneCurveFilter::ReleaseGLResources(); }
 

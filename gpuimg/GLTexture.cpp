@@ -26,20 +26,24 @@ GLuint CreateTexture2D(GLint internalFormat, int width, int height, GLenum forma
   return texture;
 }
 
-void UploadRgbTexture(const void* rgb, int width, int height, GLuint* texture) {
+void UploadTexture(GLenum format, GLint wrap, const void* pixels, int width, int height, GLuint* texture) {
   ScopedBufferUnbind unpack(GL_PIXEL_UNPACK_BUFFER);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (*texture == 0) {
-    *texture = CreateTexture2D(GL_RGB, width, height, GL_RGB, rgb, GL_CLAMP_TO_EDGE);
+    *texture = CreateTexture2D(static_cast<GLint>(format), width, height, format, pixels, wrap);
     return;
   }
   glBindTexture(GL_TEXTURE_2D, *texture);
   // Frames may change size (another camera, another resolution): level 0
   // takes each frame's size and is written in place while the size holds.
   if (LevelZeroHasSize(width, height))
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+}
+
+void UploadRgbTexture(const void* rgb, int width, int height, GLuint* texture) {
+  UploadTexture(GL_RGB, GL_CLAMP_TO_EDGE, rgb, width, height, texture);
 }
 
 void DeleteTextureName(GLuint& texture) {

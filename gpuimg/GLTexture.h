@@ -12,5 +12,9 @@ GLuint CreateTexture2D(GLint internalFormat, int width, int height, GLenum forma
 // stays bound.
 void UploadRgbTexture(const void* rgb, int width, int height, GLuint* texture);
 
+// The same for packed rows of format (GL_RGB or GL_RGBA) into a texture of
+// that internal format, made with the given wrap mode.
+void UploadTexture(GLenum format, GLint wrap, const void* pixels, int width, int height, GLuint* texture);
+
 // Deletes a texture where it exists and zeroes its name.
 void DeleteTextureName(GLuint& texture);

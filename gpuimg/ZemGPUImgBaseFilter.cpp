@@ -5,6 +5,7 @@
 #include "gpuimg/GLHostState.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/LogPrintf.h"
+#include "gpuimg/SharedPrograms.h"
 
 const char* const kPassThroughVertexShader = R"(
 attribute vec4 position;
@@ -31,6 +32,18 @@ void main()
 }
 )";
 
+const char* const kStageInputsShader = R"(
+varying vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform bool isRGBOrBGR;
+)";
+
+std::string SingleStageFragmentShader(const char* stageSource, const char* function) {
+  return std::string(kStageInputsShader) + stageSource + "void main()\n{\n    vec4 result = " + function +
+         "(texture2D(inputImageTexture, textureCoordinate));\n"
+         "    if (isRGBOrBGR)\n        gl_FragColor = result;\n    else\n        gl_FragColor = result.bgra;\n}\n";
+}
+
 namespace {
 
 const float kQuadVertices[12] = {-1.f, 1.f, 0.f, -1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f};
@@ -49,7 +62,19 @@ void PrintInfoLog(GLuint object, const char* format, GetLength getLength, GetLog
   LogPrintf(format, log.data());
 }
 
+void ClearColourAndDepth() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
 }  // namespace
+
+// Scissor and colour masks limit a clear and a draw alike; these do not.
+bool QuadWritesEveryPixel() {
+  for (GLenum capability : {GL_BLEND, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_COLOR_LOGIC_OP,
+                            GL_POLYGON_STIPPLE, GL_PRIMITIVE_RESTART})
+    if (glIsEnabled(capability)) return false;
+  GLint polygonMode[2] = {GL_FILL, GL_FILL};
+  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+  return polygonMode[0] == GL_FILL;
+}
 
 GLuint CreateCurveTexture(const unsigned char* rgbaTexels, int rowCount) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -83,9 +108,10 @@ ZemGPUImgBaseFilter::ZemGPUImgBaseFilter()
 ZemGPUImgBaseFilter::~ZemGPUImgBaseFilter() { ZemGPUImgBaseFilter::ReleaseGLResources(); }
 
 void ZemGPUImgBaseFilter::ReleaseGLResources() {
-  if (program) glDeleteProgram(program);
+  SharedPrograms::Release(program);
   program = 0;
   frameBuffer.Release();
+  inputSampler.Release();
 }
 
 GLuint ZemGPUImgBaseFilter::CompileShader(GLenum type, const char* source) {
@@ -134,7 +160,7 @@ GLuint ZemGPUImgBaseFilter::InitProgram(const std::string& vertexSource, const s
     glUseProgram(program);
     return program;
   }
-  program = CreateProgram(vertexSource.c_str(), fragmentSource.c_str());
+  program = SharedPrograms::Acquire(vertexSource, fragmentSource);
   if (program) {
     positionAttribLocation = glGetAttribLocation(program, "position");
     texCoordAttribLocation = glGetAttribLocation(program, "inputTextureCoordinate");
@@ -183,9 +209,13 @@ void ZemGPUImgBaseFilter::ViewportTexelSize(float& texelWidth, float& texelHeigh
 }
 
 void ZemGPUImgBaseFilter::BindExtraTexture(const char* samplerName, GLuint texture, int unit) {
+  BindExtraTexture(program, samplerName, texture, unit);
+}
+
+void ZemGPUImgBaseFilter::BindExtraTexture(GLuint ownProgram, const char* samplerName, GLuint texture, int unit) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(UniformLocation(samplerName), unit);
+  glUniform1i(glGetUniformLocation(ownProgram, samplerName), unit);
 }
 
 void ZemGPUImgBaseFilter::UnbindExtraTexture(int unit) {
@@ -211,6 +241,7 @@ void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint t
   ScopedClientVertexArrays clientArrays;
   // A program that failed to build has no locations; GL would reject index
   // -1 anyway, so skip the arrays and let the draw do nothing useful.
+  if (positionLocation < 0) ClearInsteadOfEmptyDraw();
   if (positionLocation >= 0) {
     glVertexAttribPointer(positionLocation, 3, GL_FLOAT, GL_FALSE, 12, vertices);
     glEnableVertexAttribArray(positionLocation);
@@ -222,6 +253,10 @@ void ZemGPUImgBaseFilter::DrawQuadWithAttributes(GLint positionLocation, GLint t
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
   if (positionLocation >= 0) glDisableVertexAttribArray(positionLocation);
   if (texCoordLocation >= 0) glDisableVertexAttribArray(texCoordLocation);
+}
+
+void ZemGPUImgBaseFilter::ClearInsteadOfEmptyDraw() {
+  if (clearLeftToDraw_) ClearColourAndDepth();
 }
 
 void ZemGPUImgBaseFilter::DrawQuad() {
@@ -250,9 +285,15 @@ int ZemGPUImgBaseFilter::RenderToTexture(GLuint texture, int* outTexture, int wi
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The draw overwrites every pixel and nothing tests depth: a clear
+    // would change no pixel.
+    clearLeftToDraw_ = bDrawCoversTarget && QuadWritesEveryPixel();
+    if (!clearLeftToDraw_) ClearColourAndDepth();
     inputTexture = texture;
+    if (bSamplesInputAtTexelCentres) inputSampler.Bind(0, texture, width, height);
     DrawQuad();
+    if (bSamplesInputAtTexelCentres) inputSampler.Unbind();
+    clearLeftToDraw_ = false;
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

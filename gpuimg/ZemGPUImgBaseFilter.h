@@ -7,6 +7,7 @@
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/GPUImgFrameBuffer.h"
+#include "gpuimg/TexelCentreSampler.h"
 
 class ZemGPUImgBaseFilter {
  public:
@@ -49,6 +50,16 @@ class ZemGPUImgBaseFilter {
   unsigned short quadIndices[6];
   GLuint inputTexture;
   GPUImgFrameBuffer frameBuffer;
+  // Set by subclasses whose every read of the input on unit 0 falls on a
+  // texel centre of an input as large as the target: RenderToTexture then
+  // lends the input nearest sampling, which reads the same texels faster.
+  bool bSamplesInputAtTexelCentres = false;
+  TexelCentreSampler inputSampler;
+  // Set by subclasses whose DrawQuad writes every pixel of the target with
+  // opaque values: RenderToTexture then clears the target only where the
+  // clear could still show (host state that tests, mixes or culls
+  // fragments), and a draw that finds no program clears instead.
+  bool bDrawCoversTarget = false;
 
  protected:
   // Steps every fragment text shares: the input on unit 0, its sampler, and
@@ -66,6 +77,8 @@ class ZemGPUImgBaseFilter {
   static void ViewportTexelSize(float& texelWidth, float& texelHeight);
   // Binds texture to unit and points the program's sampler uniform at it.
   void BindExtraTexture(const char* samplerName, GLuint texture, int unit);
+  // The same for a program other than `program`, which must be current.
+  static void BindExtraTexture(GLuint ownProgram, const char* samplerName, GLuint texture, int unit);
   // Leaves unit with no texture bound and unit 0 active again.
   static void UnbindExtraTexture(int unit);
   // DrawQuadWith for a program of the filter's own, with its attribute
@@ -73,10 +86,30 @@ class ZemGPUImgBaseFilter {
   void DrawQuadWithAttributes(GLint positionLocation, GLint texCoordLocation, const float* vertices,
                               const float* texCoords);
   GLint UniformLocation(const char* name) const { return glGetUniformLocation(program, name); }
+  // For a filter that covers its target: a draw that cannot happen leaves
+  // the target as the skipped clear would have.
+  void ClearInsteadOfEmptyDraw();
 
  private:
   static void UploadTexelOffsets(GLint widthLocation, GLint heightLocation);
+  // RenderToTexture left the clear to a draw that covers the target.
+  bool clearLeftToDraw_ = false;
 };
+
+// True when a full-screen quad of opaque fragments writes every pixel of the
+// bound target: the host left nothing on that drops, mixes or thins them.
+bool QuadWritesEveryPixel();
+
+// Fragment text of a pass made of one stage. stageSource declares what the
+// stage reads beyond the input and defines `vec4 function(vec4 c)`; the pass
+// applies it to the input at textureCoordinate and writes the result in the
+// order isRGBOrBGR asks for. Passes written this way can also be chained
+// inside one program (the skin-beauty chain does).
+std::string SingleStageFragmentShader(const char* stageSource, const char* function);
+
+// Declarations every stage of a single-stage text may use: the varying, the
+// input sampler and the output order flag.
+extern const char* const kStageInputsShader;
 
 // Shader text of the pass-through vertex stage every filter shares.
 extern const char* const kPassThroughVertexShader;

@@ -4,6 +4,11 @@
 
 class ZemGPUImgFlipFilter : public ZemGPUImgBaseFilter {
  public:
+  // Mirrored or not, every pixel reads one texel centre of its input.
+  ZemGPUImgFlipFilter() {
+    bSamplesInputAtTexelCentres = true;
+    bDrawCoversTarget = true;
+  }
   void DrawQuad() override;
 
   // Set by the owner before each render.

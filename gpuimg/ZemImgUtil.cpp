@@ -1,9 +1,9 @@
 #include "gpuimg/ZemImgUtil.h"
 
 #include <cstring>
+#include <vector>
 
 #include "gpuimg/GLTexture.h"
-#include <vector>
 
 namespace ZemImgUtil {
 
@@ -25,7 +25,56 @@ int NearestSourceIndex(int i, int dstSize, int srcSize) {
   return s;
 }
 
+// Every pixel but a row's last is moved as four bytes, one load and one store:
+// the fourth byte of a 3-byte pixel written so is the next pixel's first, and
+// the next store puts it right.
+void RgbaRowToRgb(const unsigned char* src, unsigned char* dst, int pixels) {
+  for (int x = 0; x + 1 < pixels; ++x, src += 4, dst += 3) std::memcpy(dst, src, 4);
+  std::memcpy(dst, src, 3);
+}
+
+void RgbaRowToBgr(const unsigned char* src, unsigned char* dst, int pixels) {
+  for (int x = 0; x < pixels; ++x, src += 4, dst += 3) {
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
+  }
+}
+
+void RgbRowToRgba(const unsigned char* src, unsigned char* dst, int pixels) {
+  for (int x = 0; x + 1 < pixels; ++x, src += 3, dst += 4) {
+    std::memcpy(dst, src, 4);
+    dst[3] = 255;
+  }
+  std::memcpy(dst, src, 3);
+  dst[3] = 255;
+}
+
+size_t RowOffset(int row, int height, bool reverseRows, size_t rowBytes) {
+  return static_cast<size_t>(reverseRows ? height - 1 - row : row) * rowBytes;
+}
+
 }  // namespace
+
+void RgbToRgbaRows(const unsigned char* rgb, unsigned char* rgba, int width, int height, bool reverseRows) {
+  if (width <= 0 || height <= 0) return;
+  for (int y = 0; y < height; ++y)
+    RgbRowToRgba(rgb + RowOffset(y, height, reverseRows, static_cast<size_t>(width) * 3),
+                 rgba + static_cast<size_t>(y) * width * 4, width);
+}
+
+void RgbaToRgbRows(const unsigned char* rgba, unsigned char* rgb, int width, int height, bool reverseRows,
+                   bool swapRedBlue) {
+  if (width <= 0 || height <= 0) return;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* src = rgba + RowOffset(y, height, reverseRows, static_cast<size_t>(width) * 4);
+    unsigned char* dst = rgb + static_cast<size_t>(y) * width * 3;
+    if (swapRedBlue)
+      RgbaRowToBgr(src, dst, width);
+    else
+      RgbaRowToRgb(src, dst, width);
+  }
+}
 
 bool ResizeNearest(const unsigned char* src, unsigned char* dst, int srcWidth, int srcHeight, int dstWidth,
                    int dstHeight, int channels) {
@@ -44,12 +93,7 @@ bool ResizeNearest(const unsigned char* src, unsigned char* dst, int srcWidth, i
 }
 
 bool RgbaToRgb(const unsigned char* src, unsigned char* dst, int width, int height) {
-  const int pixels = width * height;
-  for (int i = 0; i < pixels; ++i) {
-    dst[3 * i] = src[4 * i];
-    dst[3 * i + 1] = src[4 * i + 1];
-    dst[3 * i + 2] = src[4 * i + 2];
-  }
+  if (width > 0 && height > 0) RgbaToRgbRows(src, dst, width, height, false, false);
   return true;
 }
 

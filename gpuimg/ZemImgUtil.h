@@ -19,4 +19,13 @@ bool ResizeNearest(const unsigned char* src, unsigned char* dst, int srcWidth, i
 // Copies 4-byte pixels to 3-byte pixels, dropping the fourth byte. Always true.
 bool RgbaToRgb(const unsigned char* src, unsigned char* dst, int width, int height);
 
+// Packed 3-byte rows to 4-byte rows whose fourth byte is 255; row r of rgba
+// is row height - 1 - r of rgb when reverseRows.
+void RgbToRgbaRows(const unsigned char* rgb, unsigned char* rgba, int width, int height, bool reverseRows);
+
+// Packed 4-byte rows to 3-byte rows without the fourth byte; rows in reverse
+// order when reverseRows, bytes 0 and 2 exchanged when swapRedBlue.
+void RgbaToRgbRows(const unsigned char* rgba, unsigned char* rgb, int width, int height, bool reverseRows,
+                   bool swapRedBlue);
+
 }  // namespace ZemImgUtil

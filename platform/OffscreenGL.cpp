@@ -163,4 +163,6 @@ bool EnsureWindowCovers(HiddenWindow* window, GLContext* context, int width, int
 int WindowWidth(const HiddenWindow* window) { return window ? window->width : 0; }
 int WindowHeight(const HiddenWindow* window) { return window ? window->height : 0; }
 
+const void* CurrentContextIdentity() { return eglGetCurrentContext(); }
+
 }  // namespace qmzplat

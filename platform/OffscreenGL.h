@@ -33,4 +33,8 @@ bool EnsureWindowCovers(HiddenWindow* window, GLContext* context, int width, int
 int WindowWidth(const HiddenWindow* window);
 int WindowHeight(const HiddenWindow* window);
 
+// Identifies the GL context current on the calling thread (the host's or the
+// library's); null when there is none.
+const void* CurrentContextIdentity();
+
 }  // namespace qmzplat

@@ -28,25 +28,41 @@ ZemGPUImgBaseFilter* ColorFilterOfType(int type) {
 
 double MillisecondsSince(float start) { return static_cast<double>(GetSecondsNow() - start) * 1000.0; }
 
-}  // namespace
+bool ChainRunsAPass(const ZemGPUImgSkinBeautifyFilter& chain) {
+  return chain.skinSmoothLevel > 0.0f || chain.whiteSkinLevel > 0.0f || chain.redFaceLevel > 0.0f;
+}
 
-void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height) {
+// A frame already turned on its way in needs no flip: the flip filter runs
+// only as a copy, when nothing after it would hand on a texture of its own.
+void RenderStageA(GLuint input, int* output, int width, int height, bool inputTurned) {
   const bool printouts = g_bShowPerformanceStatic;
   float start = GetSecondsNow();
-  g_verticalFlipFilter.bFlipHorizontal = false;
-  g_verticalFlipFilter.bFlipVertical = true;
-  int t = 0;
-  g_verticalFlipFilter.RenderToTexture(input, &t, width, height);
-
   SetBeautyLevels(g_skinBeautifyFilter);
+  ZemGPUImgBaseFilter* const colorFilter = ColorFilterOfType(g_colorFilterType);
+  int t = static_cast<int>(input);
+  if (!inputTurned || (!ChainRunsAPass(g_skinBeautifyFilter) && !colorFilter)) {
+    g_verticalFlipFilter.bFlipHorizontal = false;
+    g_verticalFlipFilter.bFlipVertical = !inputTurned;
+    g_verticalFlipFilter.RenderToTexture(input, &t, width, height);
+  }
+
   g_skinBeautifyFilter.RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   if (printouts) {
     PrintPerformanceLine(perf::kBeauty, MillisecondsSince(start));
     start = GetSecondsNow();
   }
 
-  if (ZemGPUImgBaseFilter* colorFilter = ColorFilterOfType(g_colorFilterType))
-    colorFilter->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
+  if (colorFilter) colorFilter->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   if (printouts) PrintPerformanceLine(perf::kColorFilter, MillisecondsSince(start));
   *output = t;
+}
+
+}  // namespace
+
+void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height) {
+  RenderStageA(input, output, width, height, false);
+}
+
+void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height) {
+  RenderStageA(input, output, width, height, true);
 }

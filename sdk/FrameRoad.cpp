@@ -7,6 +7,7 @@
 
 #include "facetrack/FaceDetection.h"
 #include "gpuimg/GLHostState.h"
+#include "gpuimg/GLTexture.h"
 #include "gpuimg/ZemImgUtil.h"
 #include "sdk/GLEnvironment.h"
 #include "sdk/Performance.h"
@@ -90,9 +91,12 @@ bool TextureFrameFits(int width, int height) {
 }
 
 // Stage A, detection hand-over and stage B on one texture; returns the result.
-int RenderStages(GLuint texture, int width, int height) {
+int RenderStages(GLuint texture, int width, int height, bool turned) {
   int stageA = 0;
-  RenderBeautyAndColorStage(texture, &stageA, width, height);
+  if (turned)
+    RenderBeautyAndColorStageOfTurnedFrame(texture, &stageA, width, height);
+  else
+    RenderBeautyAndColorStage(texture, &stageA, width, height);
   CollectFaceDetection();
   int result = 0;
   RenderFaceShapeAndStickerStage(static_cast<GLuint>(stageA), &result, width, height);
@@ -102,9 +106,59 @@ int RenderStages(GLuint texture, int width, int height) {
   return result;
 }
 
+unsigned char* FrameRows(int width, int height) {
+  g_frameRowsRgba.resize(static_cast<size_t>(width) * height * 4);
+  return g_frameRowsRgba.data();
+}
+
+// Reads the result texture as 4-byte rows, row 0 (the bottom row) first,
+// through a framebuffer of its own; false when it cannot be read so.
+bool ReadResultRows(GLuint texture, int width, int height, unsigned char* rows) {
+  if (texture == 0) return false;
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) ReadPixelsToClient(width, height, GL_RGBA, rows);
+  UnbindFramebuffer();
+  glDeleteFramebuffers(1, &framebuffer);
+  return complete;
+}
+
 }  // namespace
 
-int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
+// The frame goes up as 4-byte rows in reverse order, turned as stage A's flip
+// pass would turn it and in the layout of the render targets: Mesa keeps RGB
+// textures as 4-byte texels and converts an RGB upload pixel by pixel. The
+// texture repeats like the flip pass's target, so the first passes read the
+// same texels at its borders.
+void UploadTurnedFrame(const ZemImgUtil::Mat& image) {
+  if (image.rows == 0 || image.cols == 0) return;
+  unsigned char* rows = FrameRows(image.cols, image.rows);
+  ZemImgUtil::RgbToRgbaRows(image.data, rows, image.cols, image.rows, true);
+  UploadTexture(GL_RGBA, GL_REPEAT, rows, image.cols, image.rows, &g_inputImageTexture);
+}
+
+bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool imageOrder) {
+  unsigned char* rows = FrameRows(width, height);
+  if (ReadResultRows(static_cast<GLuint>(texture), width, height, rows)) {
+    ZemImgUtil::RgbaToRgbRows(rows, out, width, height, imageOrder, imageOrder);
+    return true;
+  }
+  if (texture != 0) {
+    ClearBoundFramebuffer();
+    DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(texture));
+  }
+  ReadBackRgb(out, width, height);
+  return false;
+}
+
+namespace {
+
+// The image road up to the result; the window receives the result only when
+// asked (a read-back takes the result from its own target instead).
+int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
   if (!g_bSDKRunning) return 0;
   const int width = image.cols;
   const int height = image.rows;
@@ -114,32 +168,37 @@ int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
   DispatchFaceDetection(&image, 1.0f);
 
   float start = GetSecondsNow();
-  ZemImgUtil::MatToTexture(&image, &g_inputImageTexture);
+  UploadTurnedFrame(image);
   PrintStageTimeSince(perf::kUpload, start);
 
   glViewport(0, 0, width, height);
-  ClearBoundFramebuffer();
-  const int result = RenderStages(g_inputImageTexture, width, height);
+  if (drawIntoWindow) ClearBoundFramebuffer();
+  const int result = RenderStages(g_inputImageTexture, width, height, true);
 
   start = GetSecondsNow();
-  DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
+  if (drawIntoWindow) DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
   PrintStageTimeSince(perf::kDisplay, start);
   return result;
 }
+
+}  // namespace
+
+int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) { return RenderImageRoad(image, true); }
 
 int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
   if (!ImageFrameFits(image.cols, image.rows)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, image.cols, image.rows);
-  const int texture = RenderImageInGLOffScreenBuf(image);
+  const int texture = RenderImageRoad(image, false);
 
   const float start = GetSecondsNow();
   if (result.rows == 0 || result.cols == 0 || result.rows != image.rows || result.cols != image.cols ||
       result.type != 2)
     result.Create(image.rows, image.cols, 2);
-  ReadBackRgb(result.data, image.cols, image.rows);
-  result.FlipRows();
-  result.SwapRB();
+  if (!ReadBackResult(texture, image.cols, image.rows, result.data, true)) {
+    result.FlipRows();
+    result.SwapRB();
+  }
   PrintStageTimeSince(perf::kReadBack, start);
   return texture;
 }
@@ -157,10 +216,10 @@ int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigne
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
   ZemImgUtil::Mat frame(height, width, 2, rgb);
-  const int texture = RenderImageInGLOffScreenBuf(frame);
+  const int texture = RenderImageRoad(frame, false);
 
   const float start = GetSecondsNow();
-  ReadBackRgb(outRgb, width, height);
+  ReadBackResult(texture, width, height, outRgb, false);
   PrintStageTimeSince(perf::kReadBack, start);
   return texture;
 }
@@ -211,7 +270,7 @@ int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture)
   DispatchFaceDetection(&rgb, copy.scale);
   glViewport(0, 0, width, height);
   ClearBoundFramebuffer();
-  const int result = RenderStages(source, width, height);
+  const int result = RenderStages(source, width, height, false);
   *outTexture = result;
   PrintStageTimeSince(perf::kDisplay, start);
   return result;

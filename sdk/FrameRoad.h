@@ -2,6 +2,7 @@
 #pragma once
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
+#include "gpuimg/ZemImgMat.h"
 
 // Draws one whole texture with a plain filter into the bound framebuffer and
 // the current viewport; clears, unbinds and restores nothing.
@@ -19,8 +20,23 @@ DetectionCopySize DetectionCopySizeFor(int width, int height);
 // No frame has completed since: re-targeting has nothing to draw.
 void ForgetLastResult();
 
+// The image road's upload into g_inputImageTexture: the frame's rows as
+// 4-byte rows in reverse order, turned as stage A's flip pass turns a frame.
+void UploadTurnedFrame(const ZemImgUtil::Mat& image);
+
+// The result texture of a width x height frame as packed RGB rows, the bytes
+// a display draw into the window and a read-back of it give: the bottom row
+// first, or, for imageOrder, the frame's own row order with red and blue
+// exchanged. Returns false when there was no result to read and the window
+// was read as it stands, bottom row first.
+bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool imageOrder);
+
 // Stage A and stage B: render input at width x height through their filters
 // and store in *output the texture the next step reads. Both leave the
 // viewport as they found it and no framebuffer bound.
 void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height);
+// Stage A on a frame uploaded already turned (its rows in reverse order), as
+// the flip pass would have turned it: the same image and texture hand-over,
+// without the flip pass wherever a later pass of the stage runs.
+void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height);
 void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int height);

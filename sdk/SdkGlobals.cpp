@@ -13,6 +13,7 @@ int g_lastResultTexture = 0;
 int g_lastResultWidth = 0;
 int g_lastResultHeight = 0;
 std::atomic<double> g_performanceFrequency{-1.0};
+std::vector<unsigned char> g_frameRowsRgba;
 
 // GL environment.
 bool g_bInitialized = false;

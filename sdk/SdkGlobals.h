@@ -50,6 +50,9 @@ extern int g_lastResultTexture;
 extern int g_lastResultWidth;
 extern int g_lastResultHeight;
 extern std::atomic<double> g_performanceFrequency;  // also read by the detection thread
+// The image road's frame as 4-byte rows, kept from frame to frame: the turned
+// upload on the way in, the read-back of the result on the way out.
+extern std::vector<unsigned char> g_frameRowsRgba;
 
 // GL environment.
 extern bool g_bInitialized;

@@ -246,3 +246,75 @@ TEST_F(SkinBeautifyChain, ReleaseThenRenderGivesTheSameImage) {
   EXPECT_TRUE(NoneMade(chain));
   EXPECT_EQ(RenderChainRgba(chain, rgb, size, size), before);
 }
+
+// The two directions of the smoothing and of the mask blur draw with the same
+// texts: one program each, built once.
+TEST_F(SkinBeautifyChain, BothDirectionsOfAPassShareOneProgram) {
+  const int size = 24;
+  ZemGPUImgSkinBeautifyFilter chain;
+  SetLevels(chain, {100, 0, 0});
+  RenderChainRgba(chain, PortraitLikeRgb(size, size), size, size);
+  ASSERT_NE(chain.bilateralFilterX.variantPrograms[0], 0u);
+  EXPECT_EQ(chain.bilateralFilterY.variantPrograms[0], chain.bilateralFilterX.variantPrograms[0]);
+  ASSERT_NE(chain.maskGaussFilterX.program, 0u);
+  EXPECT_EQ(chain.maskGaussFilterY.program, chain.maskGaussFilterX.program);
+}
+
+// Blend, whitening and ruddy tone chained in one pass leave every stage's
+// target as their separate passes do, down to the last bit, from a chain's
+// first frame on; the texture units end as the separate passes leave them,
+// and units only the chained pass uses keep a host's textures.
+TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
+  const int width = 48, height = 36;
+  Bytes rgb = PortraitLikeRgb(width, height);
+  const GLuint input = UploadRgb(rgb, width, height);
+  const struct {
+    Levels levels;
+    const char* name;
+  } cases[] = {{{100, 40, 0.8f}, "every stage"},
+               {{60, 40, 0}, "smoothing and whitening"},
+               {{100, 0, 0.8f}, "smoothing and ruddy"},
+               {{0, 100, 0.5f}, "whitening and ruddy"}};
+  for (const auto& c : cases) {
+    ZemGPUImgSkinBeautifyFilter chained, apart;
+    apart.bChainPerPixelStages = false;
+    for (int frame = 0; frame < 2; ++frame) {
+      Bytes targets[2][3];
+      GLuint results[2];
+      ZemGPUImgSkinBeautifyFilter* chains[2] = {&chained, &apart};
+      for (int k = 0; k < 2; ++k) {
+        ZemGPUImgSkinBeautifyFilter& chain = *chains[k];
+        SetLevels(chain, c.levels);
+        for (GLenum unit : {GL_TEXTURE5, GL_TEXTURE6}) {
+          glActiveTexture(unit);
+          glBindTexture(GL_TEXTURE_2D, input);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        results[k] = RenderChain(chain, input, width, height);
+        for (GLenum unit : {GL_TEXTURE5, GL_TEXTURE6}) {
+          GLint held = 0;
+          glActiveTexture(unit);
+          glGetIntegerv(GL_TEXTURE_BINDING_2D, &held);
+          EXPECT_EQ(static_cast<GLuint>(held), input) << c.name;
+        }
+        const ZemGPUImgBaseFilter* stages[3] = {&chain, &chain.lightingFilter, &chain.fairytaleFilter};
+        for (int s = 0; s < 3; ++s)
+          if (stages[s]->frameBuffer.colorTexture)
+            targets[k][s] = ReadTextureRgba(stages[s]->frameBuffer.colorTexture, width, height);
+        GLint unit3 = -1;
+        glActiveTexture(GL_TEXTURE3);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &unit3);
+        glActiveTexture(GL_TEXTURE0);
+        GLuint expected = chain.smoothedTexture;
+        if (c.levels.white > 0) expected = 0;
+        if (c.levels.red > 0) expected = chain.fairytaleFilter.lookupTexture;
+        EXPECT_EQ(static_cast<GLuint>(unit3), expected) << c.name;
+      }
+      EXPECT_EQ(results[0] == chained.fairytaleFilter.frameBuffer.colorTexture,
+                results[1] == apart.fairytaleFilter.frameBuffer.colorTexture)
+          << c.name;
+      for (int s = 0; s < 3; ++s) EXPECT_EQ(targets[0][s], targets[1][s]) << c.name << ", stage " << s;
+    }
+  }
+  glDeleteTextures(1, &input);
+}

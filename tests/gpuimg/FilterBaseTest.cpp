@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 #include "gpuimg/ZemGPUImgFlipFilter.h"
@@ -263,4 +265,102 @@ TEST(LogPrintf, CutsMessagesAt511Characters) {
   const std::string printed = CaptureStdout([&] { LogPrintf("%s", longText.c_str()); });
   EXPECT_EQ(printed, std::string(511, 'x'));
   EXPECT_EQ(CaptureStdout([] { LogPrintf("a%db", 5); }), "a5b");
+}
+
+// A pass that covers its target skips the clear before it only where the
+// clear cannot show; with host state that mixes, culls or tests fragments the
+// target is cleared as before. The second render would otherwise show the
+// first one's pixels.
+TEST_F(FilterBase, ACoveringPassStillClearsWhereTheClearWouldShow) {
+  const int size = 4;
+  const Bytes first = PatternRgb(size, size, 1), second = PatternRgb(size, size, 2);
+  const GLuint firstInput = UploadRgb(first, size, size), secondInput = UploadRgb(second, size, size);
+  const uint8_t clear[3] = {51, 102, 153};
+  Bytes blended(second.size()), cleared(second.size());
+  for (size_t i = 0; i < second.size(); ++i) {
+    blended[i] = static_cast<uint8_t>(std::min(255, second[i] + clear[i % 3]));
+    cleared[i] = clear[i % 3];
+  }
+  const struct {
+    const char* name;
+    GLenum capability;
+    void (*configure)();
+    const Bytes& expected;
+  } cases[] = {
+      {"nothing on", 0, [] {}, second},
+      {"blending", GL_BLEND, [] { glBlendFunc(GL_ONE, GL_ONE); }, blended},
+      {"front faces culled", GL_CULL_FACE, [] { glCullFace(GL_FRONT); }, cleared},
+      {"depth test", GL_DEPTH_TEST, [] { glDepthFunc(GL_LESS); }, second},
+  };
+  glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+  for (const auto& c : cases) {
+    ZemGPUImgFlipFilter filter;
+    ASSERT_TRUE(filter.bDrawCoversTarget);
+    RenderThrough(filter, firstInput, size, size);
+    c.configure();
+    if (c.capability) glEnable(c.capability);
+    // The first render left depth 0.5 behind where the depth test was on.
+    if (c.capability == GL_DEPTH_TEST) RenderThrough(filter, firstInput, size, size);
+    EXPECT_EQ(RenderThrough(filter, secondInput, size, size), c.expected) << c.name;
+    if (c.capability) glDisable(c.capability);
+  }
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glDeleteTextures(1, &firstInput);
+  glDeleteTextures(1, &secondInput);
+}
+
+// Nearest sampling is lent only where it reads what the texture's own
+// linear filter reads (here a target of the input's size, not a magnified
+// one), and the unit gets the host's sampler binding back.
+TEST_F(FilterBase, TexelCentreSamplingKeepsTheImageAndTheHostSampler) {
+  const Bytes rgb = PatternRgb(5, 3);
+  const GLuint input = UploadRgb(rgb, 5, 3);
+  GLuint hostSampler = 0;
+  glGenSamplers(1, &hostSampler);
+  for (const auto& size : {std::pair<int, int>{5, 3}, std::pair<int, int>{13, 7}}) {
+    ZemGPUImgFlipFilter nearest, linear;
+    linear.bSamplesInputAtTexelCentres = false;
+    nearest.bFlipVertical = linear.bFlipVertical = true;
+    EXPECT_EQ(RenderThrough(nearest, input, size.first, size.second),
+              RenderThrough(linear, input, size.first, size.second))
+        << size.first << " x " << size.second;
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, hostSampler);
+    int out = 0;
+    nearest.RenderToTexture(input, &out, size.first, size.second);
+    GLint bound = 0;
+    glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), hostSampler);
+    glBindSampler(0, 0);
+  }
+  glDeleteSamplers(1, &hostSampler);
+  glDeleteTextures(1, &input);
+}
+
+// Filters with the same shader texts draw with one program; it stays while
+// any of them holds it and goes with the last release. Other texts get a
+// program of their own.
+TEST_F(FilterBase, FiltersWithTheSameTextsShareOneProgram) {
+  const Bytes rgb = PatternRgb(6, 4);
+  const GLuint input = UploadRgb(rgb, 6, 4);
+  ZemGPUImgBaseFilter first, second;
+  ZemGPUImgFlipFilter other;
+  other.fragmentShaderSource += "// another text\n";
+  const Bytes expected = RenderThrough(first, input, 6, 4);
+  RenderThrough(second, input, 6, 4);
+  RenderThrough(other, input, 6, 4);
+  ASSERT_NE(first.program, 0u);
+  EXPECT_EQ(second.program, first.program);
+  EXPECT_NE(other.program, first.program);
+
+  const GLuint shared = first.program;
+  first.ReleaseGLResources();
+  EXPECT_TRUE(glIsProgram(shared));
+  EXPECT_EQ(RenderThrough(second, input, 6, 4), expected);
+  second.ReleaseGLResources();
+  glUseProgram(0);
+  EXPECT_FALSE(glIsProgram(shared));
+  EXPECT_EQ(RenderThrough(first, input, 6, 4), expected) << "built again after the last release";
+  glDeleteTextures(1, &input);
 }

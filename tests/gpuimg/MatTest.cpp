@@ -141,3 +141,33 @@ TEST(RgbaToRgb, DropsTheFourthByte) {
   EXPECT_EQ(std::memcmp(rgb, expected, 6), 0);
   EXPECT_TRUE(ZemImgUtil::RgbaToRgb(rgba, rgb, 0, 5));
 }
+
+// Rows of 3-byte pixels to 4-byte ones and back, in either row order, with or
+// without red and blue exchanged, one to five pixels wide: every pixel lands
+// where it belongs and nothing is written past the last one.
+TEST(RowRepack, ThreeAndFourBytePixelsInEitherRowOrder) {
+  for (int width = 1; width <= 5; ++width)
+    for (bool reverse : {false, true}) {
+      const int height = 3;
+      const size_t pixels = static_cast<size_t>(width) * height;
+      std::vector<unsigned char> rgb(pixels * 3);
+      for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 7 + 1);
+      std::vector<unsigned char> rgba(pixels * 4 + 1, 0xEE);
+      ZemImgUtil::RgbToRgbaRows(rgb.data(), rgba.data(), width, height, reverse);
+      EXPECT_EQ(rgba.back(), 0xEE) << "past the end";
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const int from = reverse ? height - 1 - y : y;
+          for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(rgba[(y * width + x) * 4 + c], rgb[(from * width + x) * 3 + c]) << width << reverse;
+          EXPECT_EQ(rgba[(y * width + x) * 4 + 3], 255);
+        }
+      for (bool swap : {false, true}) {
+        std::vector<unsigned char> back(pixels * 3 + 1, 0xEE);
+        ZemImgUtil::RgbaToRgbRows(rgba.data(), back.data(), width, height, reverse, swap);
+        EXPECT_EQ(back.back(), 0xEE) << "past the end";
+        for (size_t i = 0; i < pixels; ++i)
+          for (int c = 0; c < 3; ++c) EXPECT_EQ(back[i * 3 + c], rgb[i * 3 + (swap ? 2 - c : c)]) << width << swap;
+      }
+    }
+}

@@ -23,6 +23,9 @@ Bytes RenderWithReadBack(const Bytes& rgb, int width, int height) {
 TEST_F(Environment, MakingItAgainReplacesContextAndRebuildsEverything) {
   const Bytes rgb = PatternRgb(10, 6);
   const Bytes first = RenderWithReadBack(rgb, 10, 6);
+  // A read-back takes the result from its own target; the display draw is the
+  // window's.
+  ASSERT_NE(QMZARSDKRenderImage(rgb.data(), 10, 6), 0);
   ASSERT_NE(g_displayFilter.program, 0u);
   qmzplat::GLContext* firstContext = g_hGLContext;
 
@@ -34,6 +37,7 @@ TEST_F(Environment, MakingItAgainReplacesContextAndRebuildsEverything) {
   EXPECT_EQ(g_verticalFlipFilter.frameBuffer.framebuffer, 0u);
   EXPECT_EQ(g_inputImageTexture, 0u);
   EXPECT_EQ(RenderWithReadBack(rgb, 10, 6), first);
+  ASSERT_NE(QMZARSDKRenderImage(rgb.data(), 10, 6), 0);
   EXPECT_NE(g_displayFilter.program, 0u);
 }
 

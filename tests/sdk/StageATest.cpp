@@ -135,3 +135,19 @@ TEST_F(StageA, ImageRoadBrightensSkinWithTheDefaults) {
   EXPECT_GE(centre[0], centre[1]) << "still skin-toned";
   EXPECT_GE(centre[1], centre[2]) << "still skin-toned";
 }
+
+// The image road uploads its frame already turned instead of running the
+// flip pass, and reads the result from the result's own target: with every
+// beauty pass running, its bytes are those of the texture road's result,
+// which runs the flip pass on the same frame.
+TEST_F(StageA, TheImageRoadGivesWhatTheTextureRoadGives) {
+  const int width = 40, height = 30;
+  const Bytes rgb = PatternRgb(width, height, 3);
+  Bytes out(rgb.size(), 0xEE);
+  ASSERT_NE(QMZARSDKRenderImage(rgb.data(), width, height, out.data()), 0);
+  const GLuint host = UploadRgb(rgb, width, height);
+  int texture = 0;
+  ASSERT_NE(QMZARSDKRenderGLTexture(static_cast<int>(host), width, height, &texture), 0);
+  EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(static_cast<GLuint>(texture), width, height)), out);
+  glDeleteTextures(1, &host);
+}
