@@ -157,6 +157,17 @@ TEST_F(BeautifyVideo, WritesEveryFrameAtTheInputSizeTheRightWayUpWithTheFaceFoun
   EXPECT_EQ(FilesLeft(), std::vector<std::string>{"out.mp4"}) << "no temporary file left";
 }
 
+// Odd sizes cannot be subsampled by two: the writer keeps full chroma.
+TEST_F(BeautifyVideo, KeepsAnOddFrameSize) {
+  const std::string output = (dir_ / "odd.mkv").string();
+  const Outcome run = Run({"--root", QMZ_DEMO_ROOT, QMZ_TEST_CLIP_ODD, output});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Video out = Decode(output);
+  EXPECT_EQ(out.width, 161);
+  EXPECT_EQ(out.height, 91);
+  EXPECT_EQ(out.frames.size(), 5u);
+}
+
 TEST_F(BeautifyVideo, HelpNamesEverySettingAndSaysAudioIsDropped) {
   const Outcome run = Run({"--help"});
   EXPECT_EQ(run.exitCode, 0);
