@@ -136,7 +136,7 @@ bool StartLibrary(const BeautifyOptions& o, int width, int height) {
   try {
     QMZARSDKInitialization("", "", "");
   } catch (const std::exception& error) {
-    return Fail(std::string("cannot load the face models: ") + error.what() + " (--root names their folder)");
+    return Fail("cannot load the face models from " + o.root + ": " + error.what() + " (--root names their folder)");
   }
   if (!QMZARSDKInitOpenglEnvironment(width, height)) return Fail("no OpenGL context");
   QMZARSDKSetSkinSmoothParam(o.skin);
@@ -193,6 +193,17 @@ void Report(std::FILE* report, const BeautifyOptions& o, const VideoReader& read
   std::fflush(report);
 }
 
+// The resources an install puts beside the program: PREFIX/share/qmzarsdk
+// for PREFIX/bin/qmzarsdk-beautify-video, wherever the prefix was moved.
+std::string InstalledRoot() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "./";
+  const std::string program(self, static_cast<size_t>(length));
+  const std::string bin = program.substr(0, program.find_last_of('/'));
+  return bin.substr(0, bin.find_last_of('/') + 1) + "share/qmzarsdk";
+}
+
 int Run(const BeautifyOptions& o) {
   VideoReader reader;
   VideoWriter writer;
@@ -215,11 +226,7 @@ int Run(const BeautifyOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef QMZ_INSTALLED_ROOT
-  const std::string defaultRoot = QMZ_INSTALLED_ROOT;
-#else
-  const std::string defaultRoot = "./";
-#endif
+  const std::string defaultRoot = InstalledRoot();
   BeautifyOptions options;
   std::string error;
   if (!ParseBeautifyOptions(argc, argv, defaultRoot, &options, &error)) {
