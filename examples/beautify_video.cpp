@@ -130,14 +130,14 @@ bool IsFile(const std::string& path) {
 }
 
 bool StartLibrary(const BeautifyOptions& o, int width, int height) {
-  if (o.sticker != "none" && !IsFile(o.root + "/StickerPapers/" + o.sticker + "/params.txt"))
-    return Fail("no sticker package " + o.sticker + " in " + o.root + "/StickerPapers (--root, --sticker)");
   QMZARSDKSetRootDirectory(o.root.c_str());
   try {
     QMZARSDKInitialization("", "", "");
   } catch (const std::exception& error) {
     return Fail("cannot load the face models from " + o.root + ": " + error.what() + " (--root names their folder)");
   }
+  if (o.sticker != "none" && !IsFile(o.root + "/StickerPapers/" + o.sticker + "/params.txt"))
+    return Fail("no sticker package " + o.sticker + " in " + o.root + "/StickerPapers (--root, --sticker)");
   if (!QMZARSDKInitOpenglEnvironment(width, height)) return Fail("no OpenGL context");
   QMZARSDKSetSkinSmoothParam(o.skin);
   QMZARSDKSetWhiteSkinParam(o.whitening);
