@@ -82,6 +82,7 @@ class BeautifyVideo : public ::testing::Test {
 
 struct Video {
   int width = 0, height = 0;
+  double fps = 0;
   std::vector<std::vector<unsigned char>> frames;
 };
 
@@ -94,6 +95,7 @@ Video Decode(const std::string& path) {
     return video;
   }
   video.width = reader.Width(), video.height = reader.Height();
+  video.fps = av_q2d(reader.FrameRate());
   std::vector<unsigned char> rgb;
   while (reader.Next(&rgb, &error)) video.frames.push_back(rgb);
   EXPECT_EQ(error, "");
@@ -139,6 +141,8 @@ TEST_F(BeautifyVideo, WritesEveryFrameAtTheInputSizeTheRightWayUpWithTheFaceFoun
   EXPECT_EQ(out.frames.size(), in.frames.size());
   EXPECT_EQ(out.width, in.width);
   EXPECT_EQ(out.height, in.height);
+  EXPECT_EQ(out.fps, 30);
+  EXPECT_EQ(out.fps, in.fps);
 
   std::map<std::string, double> stats = StatsLine(run.out);
   EXPECT_EQ(stats["frames_read"], 30) << run.out;
