@@ -118,6 +118,9 @@ int64_t VideoReader::FrameCountHint() const {
   const AVStream* stream = state_->format->streams[state_->streamIndex];
   if (stream->nb_frames > 0) return stream->nb_frames;
   if (stream->duration > 0) return av_rescale_q(stream->duration, stream->time_base, av_inv_q(FrameRate()));
+  // Matroska states only the whole file's duration.
+  if (state_->format->duration > 0)
+    return av_rescale_q(state_->format->duration, AV_TIME_BASE_Q, av_inv_q(FrameRate()));
   return 0;
 }
 

@@ -26,7 +26,7 @@ class VideoReader {
   int Width() const;
   int Height() const;
   AVRational FrameRate() const;    // the stream's average rate; 30 when it states none
-  int64_t FrameCountHint() const;  // from the container, 0 when unknown
+  int64_t FrameCountHint() const;  // from the container (may be off by a frame), 0 when unknown
   bool HasAudio() const;
 
   // The next frame into *rgb; false at the end, or on a read or decoding
