@@ -4,6 +4,12 @@
 
 #include <cstdio>
 
+#include "platform/FileSystem.h"
+
+bool PngSizeWithinLimits(unsigned long width, unsigned long height) {
+  return width <= kMaxPngSide && height <= kMaxPngSide && width * height <= kMaxPngPixels;
+}
+
 void PngColorTypeToGLFormat(int colorType, PngImage* out) {
   switch (colorType) {
     case PNG_COLOR_TYPE_GRAY: out->glFormat = GL_LUMINANCE; out->channels = 1; break;
@@ -36,11 +42,18 @@ void RequestTransformations(png_structp png, png_infop info) {
 
 // The part of the decode that libpng may leave by longjmp. Everything it
 // allocates hangs off `image` and `rows`, which the caller frees either way.
-bool DecodeInto(png_structp png, png_infop info, FILE* file, PngImage* image, png_bytep** rows) {
+bool DecodeInto(const char* path, png_structp png, png_infop info, FILE* file, PngImage* image,
+                png_bytep** rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
+  const png_uint_32 claimedWidth = png_get_image_width(png, info), claimedHeight = png_get_image_height(png, info);
+  if (!PngSizeWithinLimits(claimedWidth, claimedHeight)) {
+    std::fprintf(stderr, "error: \"%s\" is too large a PNG image (%u x %u)!\n", path,
+                 static_cast<unsigned>(claimedWidth), static_cast<unsigned>(claimedHeight));
+    return false;
+  }
   RequestTransformations(png, info);
   png_read_update_info(png, info);
 
@@ -63,8 +76,21 @@ bool DecodeInto(png_structp png, png_infop info, FILE* file, PngImage* image, pn
 
 }  // namespace
 
+namespace {
+
+// The file as a stdio stream, when it is a regular file that opens.
+FILE* OpenPngFile(const char* path) {
+  const qmzplat::FileHandle handle = qmzplat::OpenRegularFileForReading(path);
+  if (handle == qmzplat::kNoFile) return nullptr;
+  FILE* file = fdopen(handle, "rb");
+  if (!file) qmzplat::CloseFile(handle);
+  return file;
+}
+
+}  // namespace
+
 PngImage* LoadPngImage(const char* path) {
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = OpenPngFile(path);
   if (!file) {
     std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
     return nullptr;
@@ -88,7 +114,7 @@ PngImage* LoadPngImage(const char* path) {
   }
   auto* image = new PngImage;
   png_bytep* rows = nullptr;
-  const bool decoded = DecodeInto(png, info, file, image, &rows);
+  const bool decoded = DecodeInto(path, png, info, file, image, &rows);
   png_destroy_read_struct(&png, &info, nullptr);
   delete[] rows;
   std::fclose(file);

@@ -19,7 +19,18 @@ struct PngImage {
   ~PngImage() { delete[] pixels; }
 };
 
-// Decodes the file; null on any failure, after a message on standard error.
+// Largest image the loader decodes: no side above kMaxPngSide (the texture
+// limit of Mesa's llvmpipe) and no more than kMaxPngPixels pixels (64 MB as
+// RGBA). The header is checked before anything is allocated, so a small file
+// claiming a huge image costs nothing.
+constexpr unsigned kMaxPngSide = 16384;
+constexpr unsigned long kMaxPngPixels = 4096UL * 4096UL;
+
+// Whether an image of that size is within the limits above.
+bool PngSizeWithinLimits(unsigned long width, unsigned long height);
+
+// Decodes the file (a regular file only: a FIFO or device is not opened);
+// null on any failure, after a message on standard error.
 // The caller owns the record.
 PngImage* LoadPngImage(const char* path);
 

@@ -20,6 +20,8 @@ class QMZ_EXPORT Mat {
   Mat& operator=(const Mat&) = delete;
 
   // New shape, pixels copied from src (which holds at least the new byte size).
+  // A shape whose byte size is negative or beyond 32 bits gives an empty
+  // image (0 x 0) instead.
   void Create(int rows, int cols, int type, const void* src);
   // New shape, every byte zero.
   void Create(int rows, int cols, int type);
@@ -40,6 +42,9 @@ class QMZ_EXPORT Mat {
   int32_t dataSize;
 
  private:
+  // Stores the shape and its byte size; a 0 x 0 shape when the size cannot
+  // be held.
+  void ApplyShape(int newRows, int newCols, int newType, int32_t* size);
   // Gives the buffer `size` bytes, re-allocating only when the size changes.
   void Reserve(int32_t size);
 };

@@ -7,8 +7,16 @@
 
 namespace ZemImgUtil {
 
+bool FitsInTexture(int width, int height) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
+}
+
 int MatToTexture(const Mat* image, GLuint* texture) {
   if (image->rows == 0 || image->cols == 0) return -1;
+  // GL would refuse the upload and leave an empty texture that reads black.
+  if (!FitsInTexture(image->cols, image->rows)) return -1;
   UploadRgbTexture(image->data, image->cols, image->rows, texture);
   return static_cast<int>(*texture);
 }

@@ -8,8 +8,12 @@ namespace ZemImgUtil {
 // Uploads the image's bytes as packed 8-bit RGB, creating the texture when
 // *texture is 0 and replacing its contents otherwise (at the image's size,
 // whatever size the texture had). Returns the
-// texture name, or -1 for an image without rows or columns. GL thread only.
+// texture name, or -1 for an image without rows or columns or with a side
+// beyond GL_MAX_TEXTURE_SIZE (nothing is uploaded then). GL thread only.
 int MatToTexture(const Mat* image, GLuint* texture);
+
+// Whether a texture of that size can be made in the current context.
+bool FitsInTexture(int width, int height);
 
 // Nearest-neighbour resize between two packed images of `channels` bytes per
 // pixel; source positions are computed in single precision. Always true.

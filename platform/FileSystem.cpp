@@ -14,6 +14,23 @@ FileHandle OpenFileForReading(const char* path) {
   return file < 0 ? kNoFile : file;
 }
 
+FileHandle OpenRegularFileForReading(const char* path) {
+  struct stat status {};
+  // Opening some devices has effects of its own, so they are not opened at
+  // all; the check after the open covers a file swapped in between.
+  if (path == nullptr || stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return kNoFile;
+  const int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return kNoFile;
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(file);
+    return kNoFile;
+  }
+  // Reads of a regular file never block; the flag is dropped all the same
+  // for the stdio streams made on the descriptor.
+  fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+
 namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;

@@ -13,6 +13,9 @@ constexpr FileHandle kNoFile = -1;
 enum class SeekOrigin { Begin, Current, End };
 
 FileHandle OpenFileForReading(const char* path);
+// Opens a regular file only: a FIFO, device or folder gives kNoFile without
+// the open waiting for a writer (outside input may name anything).
+FileHandle OpenRegularFileForReading(const char* path);
 // Creates the file, or truncates it when it exists. A read-only file loses
 // its write bits; the descriptor returned is writable either way. When path
 // names the file open as keep (by any name or link), it is left as it is and

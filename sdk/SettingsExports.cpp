@@ -69,6 +69,7 @@ bool QMZARSDKChangeFilter(const char* name) {
 }
 
 bool QMZARSDKChangeStickpaper(const char* name) {
+  if (!IsStickerPackageName(name)) return false;  // would reach outside the sticker folder
   {
     std::lock_guard<std::mutex> lock(g_stickerPaperNameMutex);
     g_stickerPaperName = name;

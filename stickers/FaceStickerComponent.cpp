@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gpuimg/GLHostState.h"
+#include "gpuimg/ZemImgUtil.h"
 
 const char* const g_stickerVertexShader = R"(
 uniform mat4 matMV;
@@ -138,6 +139,9 @@ void FaceStickerComponent::SetupCamera(int viewWidth, int viewHeight) {
 
 bool FaceStickerComponent::UploadImage(const ZemImgUtil::Mat& image) {
   if (image.rows <= 0 || image.cols <= 0 || image.data == nullptr) return false;
+  // A frame GL cannot hold would fail its upload and leave an empty texture,
+  // drawn as an opaque black quad: it is refused before anything changes.
+  if (!ZemImgUtil::FitsInTexture(image.cols, image.rows)) return false;
   std::vector<unsigned char> converted;
   const unsigned char* rgba = nullptr;
   if (!RgbaPixelsOf(image, &converted, &rgba)) return false;

@@ -21,7 +21,8 @@ class FaceStickerComponent final : public ZemGPUImgBaseFilter {
   void SetupCamera(int width, int height);
   // Puts an 8-bit RGBA image into texture (RGB gets opaque alpha): in place
   // when the size is unchanged, else in a new texture. False for an empty or
-  // other kind of image, or when no texture name could be had.
+  // other kind of image, one larger than GL_MAX_TEXTURE_SIZE, or when no
+  // texture name could be had.
   bool UploadImage(const ZemImgUtil::Mat& image);
   // Stores the part's box and builds the model-view matrix that turns the
   // quad by rotation about the pivot (centerX, centerY).

@@ -10,6 +10,8 @@ bool LoadStickerConfig(Json::Value& config, StickerFrameIndexTable& frameIndex, 
   // loaded again by the next pass.
   if (!g_bStickerPaperChanged.exchange(false)) return true;
   ClearStickerData(frameIndex, framePaths, keypointIndices);
+  // Frames that failed in the package chosen before may load now.
+  g_stickerTextureCache.ForgetFailures();
   std::string packageFolder, configPath;
   {
     std::lock_guard<std::mutex> lock(g_stickerPaperNameMutex);

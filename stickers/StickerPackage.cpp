@@ -1,25 +1,74 @@
 #include "stickers/StickerPackage.h"
 
+#include <limits.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <fstream>
+
+#include "platform/FileSystem.h"
 
 namespace {
 
+// A FIFO among the frames would hold up the frame call: only regular files
+// count as opening.
 bool FileOpensForReading(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
+  const qmzplat::FileHandle file = qmzplat::OpenRegularFileForReading(path.c_str());
+  qmzplat::CloseFile(file);
+  return file != qmzplat::kNoFile;
+}
+
+// The whole file when it is a regular file of at most kMaxStickerConfigBytes.
+bool ReadConfigText(const std::string& path, std::string* text) {
+  const qmzplat::FileHandle file = qmzplat::OpenRegularFileForReading(path.c_str());
+  if (file == qmzplat::kNoFile) return false;
+  // One byte more than the limit tells a file that is too large.
+  text->resize(kMaxStickerConfigBytes + 1);
+  const size_t got = qmzplat::ReadFile(file, &(*text)[0], text->size());
+  qmzplat::CloseFile(file);
+  if (got > kMaxStickerConfigBytes) {
+    std::fprintf(stderr, "error: \"%s\" is larger than %zu bytes; the sticker package is not loaded!\n",
+                 path.c_str(), kMaxStickerConfigBytes);
+    return false;
+  }
+  text->resize(got);
   return true;
 }
 
-// The integers of a list-valued key, by element count and index.
+Json::ArrayIndex CutCount(Json::ArrayIndex count, unsigned limit) { return std::min<Json::ArrayIndex>(count, limit); }
+
+// The integers of a list-valued key, by element count and index, up to the
+// list limit.
 std::vector<int32_t> ReadIntegerList(const Json::Value& list) {
   std::vector<int32_t> values;
-  const Json::ArrayIndex count = list.size();
+  const Json::ArrayIndex count = CutCount(list.size(), kMaxStickerListEntries);
   values.reserve(count);
   for (Json::ArrayIndex i = 0; i < count; ++i) values.push_back(list[i].asInt());
   return values;
+}
+
+void ReportCutList(const Json::Value& part, const char* key, Json::ArrayIndex partIndex) {
+  const Json::ArrayIndex count = part[key].size();
+  if (count > kMaxStickerListEntries)
+    std::fprintf(stderr, "warning: \"%s\" of sticker part %u holds %u entries; only the first %u are used\n", key,
+                 partIndex, count, kMaxStickerListEntries);
+}
+
+// The canonical path, or empty when it does not resolve (a missing file).
+std::string ResolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// Whether a frame path that resolves lands inside the package folder, whose
+// resolved form is packageRoot. A missing frame is not drawn anyway.
+bool ResolvesInsidePackage(const std::string& path, const std::string& packageRoot) {
+  const std::string resolved = ResolvedPath(path);
+  if (resolved.empty()) return true;
+  return !packageRoot.empty() && resolved.size() > packageRoot.size() &&
+         resolved.compare(0, packageRoot.size(), packageRoot) == 0 && resolved[packageRoot.size()] == '/';
 }
 
 // A package names its frames by folder and part name; a ".." among their
@@ -41,15 +90,33 @@ void PrintKeypointLine(const std::vector<int32_t>& indices) {
   std::fflush(stdout);
 }
 
+// The frame paths of a part; none when one of them resolves outside the
+// package (a link out of it).
+std::vector<std::string> ListFrames(const std::string& packageFolder, const std::string& packageRoot,
+                                    const std::string& folderName, const std::string& name, int frameNum) {
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<size_t>(frameNum));
+  for (int k = 0; k < frameNum; ++k) {
+    paths.push_back(StickerFramePath(packageFolder, folderName, name, k));
+    if (!ResolvesInsidePackage(paths.back(), packageRoot)) {
+      std::fprintf(stderr, "error: \"%s\" lies outside its sticker package!\n", paths.back().c_str());
+      return {};
+    }
+  }
+  return paths;
+}
+
 // Steps of one part: its landmark list (printed) and its frame paths. A part
 // whose frames would take the package past its limit, or lie outside the
 // package folder, lists none.
-void ReadPackagePart(const std::string& packageFolder, const Json::Value& part, int* framesLeft,
-                     StickerFrameIndexTable& frameIndex, StickerFramePathTable& framePaths,
-                     StickerKeypointTable& keypointIndices) {
+void ReadPackagePart(const std::string& packageFolder, const std::string& packageRoot, const Json::Value& part,
+                     Json::ArrayIndex partIndex, int* framesLeft, StickerFrameIndexTable& frameIndex,
+                     StickerFramePathTable& framePaths, StickerKeypointTable& keypointIndices) {
   const std::string name = part["name"].asString();
   const std::string folderName = part["folderName"].asString();
   const int frameNum = part["frameNum"].asInt();
+  ReportCutList(part, "kpIndList", partIndex);
+  ReportCutList(part, "fixCenterIndexList", partIndex);
   std::vector<int32_t> keypoints = ReadIntegerList(part["kpIndList"]);
   PrintKeypointLine(keypoints);
   keypointIndices[name] = std::move(keypoints);
@@ -58,14 +125,21 @@ void ReadPackagePart(const std::string& packageFolder, const Json::Value& part, 
   const bool staysInPackage = !ClimbsOutOfPackage(folderName) && !ClimbsOutOfPackage(name);
   if (staysInPackage && frameNum > 0 && frameNum <= *framesLeft) {
     *framesLeft -= frameNum;
-    paths.reserve(static_cast<size_t>(frameNum));
-    for (int k = 0; k < frameNum; ++k) paths.push_back(StickerFramePath(packageFolder, folderName, name, k));
+    paths = ListFrames(packageFolder, packageRoot, folderName, name, frameNum);
   }
   framePaths[name] = std::move(paths);
   frameIndex[name] = 0;
 }
 
 }  // namespace
+
+bool IsStickerPackageName(const char* name) {
+  if (name && *name && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
+      std::strcmp(name, "..") != 0)
+    return true;
+  std::fprintf(stderr, "error: \"%s\" is not the name of a sticker package!\n", name ? name : "(null)");
+  return false;
+}
 
 void ClearStickerData(StickerFrameIndexTable& frameIndex, StickerFramePathTable& framePaths,
                       StickerKeypointTable& keypointIndices) {
@@ -87,22 +161,26 @@ std::string StickerFramePath(const std::string& packageFolder, const std::string
 bool ReadStickerPackage(const std::string& packageFolder, const std::string& configPath, Json::Value& config,
                         StickerFrameIndexTable& frameIndex, StickerFramePathTable& framePaths,
                         StickerKeypointTable& keypointIndices) {
-  std::ifstream file(configPath, std::ios::binary);
-  if (!file.is_open()) return false;
+  std::string text;
+  if (!ReadConfigText(configPath, &text)) return false;
   // JsonCpp reports type errors (and nesting past its limit) by throwing;
   // none of that may leave a frame call.
   try {
     Json::Reader reader;
-    if (!reader.parse(file, config, false)) return false;
-    file.close();
+    if (!reader.parse(text.data(), text.data() + text.size(), config, false)) return false;
     const Json::Value& root = config;  // reads only: no member gets added
     root["kpNum"].asInt();
     root["partNum"].asInt();
     const Json::Value& parts = root["parts"];
-    const Json::ArrayIndex count = parts.size();
+    if (parts.size() > kMaxStickerParts)
+      std::fprintf(stderr, "warning: \"%s\" lists %u sticker parts; only the first %u are used\n",
+                   configPath.c_str(), parts.size(), kMaxStickerParts);
+    const Json::ArrayIndex count = CutCount(parts.size(), kMaxStickerParts);
+    const std::string packageRoot = ResolvedPath(packageFolder);
     int framesLeft = kMaxStickerPackageFrames;
     for (Json::ArrayIndex i = 0; i < count; ++i)
-      ReadPackagePart(packageFolder, parts[i], &framesLeft, frameIndex, framePaths, keypointIndices);
+      ReadPackagePart(packageFolder, packageRoot, parts[i], i, &framesLeft, frameIndex, framePaths,
+                      keypointIndices);
     return true;
   } catch (const std::exception&) {
     ClearStickerData(frameIndex, framePaths, keypointIndices);
@@ -145,7 +223,7 @@ bool ReadStickerParts(const Json::Value& config, std::vector<StickerPart>* parts
     config["partNum"].asInt();
     config["rotCenterIndex"].asInt();
     const Json::Value& list = config["parts"];
-    const Json::ArrayIndex count = list.size();
+    const Json::ArrayIndex count = CutCount(list.size(), kMaxStickerParts);
     for (Json::ArrayIndex i = 0; i < count; ++i) {
       const Json::Value& part = list[i];
       StickerPart read;

@@ -19,6 +19,18 @@ using StickerKeypointTable = std::map<std::string, std::vector<int32_t>>;
 // holding up the frame call; real packages stay far below.
 constexpr int kMaxStickerPackageFrames = 20000;
 
+// Limits on a package's "params.txt", which comes from outside: a larger
+// file is not loaded; parts and list entries beyond these are left out, with
+// a message. Real packages hold a few kilobytes, a handful of parts and
+// lists of a few landmarks.
+constexpr size_t kMaxStickerConfigBytes = 1 << 20;
+constexpr unsigned kMaxStickerParts = 256;
+constexpr unsigned kMaxStickerListEntries = 256;
+
+// Whether name names one folder inside the sticker folder: not empty, no
+// "/", not "." or "..". Prints a message when it does not.
+bool IsStickerPackageName(const char* name);
+
 // Empties the three tables.
 void ClearStickerData(StickerFrameIndexTable& frameIndex, StickerFramePathTable& framePaths,
                       StickerKeypointTable& keypointIndices);
@@ -31,8 +43,10 @@ std::string StickerFramePath(const std::string& packageFolder, const std::string
 // Parses configPath into config (the classic reader, comments allowed) and
 // fills the tables for every part, printing each part's "kpIndList" on a
 // line of its own. The tables must be empty. False, with the tables emptied,
-// when the file cannot be opened, is not JSON or holds a value of a type its
-// key cannot be read as; nothing is thrown.
+// when the file is not a regular file that opens, is larger than
+// kMaxStickerConfigBytes, is not JSON or holds a value of a type its key
+// cannot be read as; nothing is thrown. A part with a frame that resolves
+// outside the package folder (through a link) lists no frames.
 bool ReadStickerPackage(const std::string& packageFolder, const std::string& configPath, Json::Value& config,
                         StickerFrameIndexTable& frameIndex, StickerFramePathTable& framePaths,
                         StickerKeypointTable& keypointIndices);
@@ -66,7 +80,8 @@ struct StickerPart {
   std::vector<int32_t> fixCenterIndexList;
 };
 
-// The parts of a configuration in the order of "parts", leaving out a part
+// The first kMaxStickerParts parts of a configuration in the order of
+// "parts" (lists cut at kMaxStickerListEntries), leaving out a part
 // whose name, flags, frame counts or size cannot be read. False (and no
 // parts) when the root keys or "parts" itself cannot be read.
 bool ReadStickerParts(const Json::Value& config, std::vector<StickerPart>* parts);

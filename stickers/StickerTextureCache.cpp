@@ -6,16 +6,23 @@ GLuint StickerTextureCache::GetTexture(const std::string& path, int width, int h
   for (const auto& entry : entries)
     if (entry->width == width && entry->height == height && entry->imagePath == path) return entry->texture;
 
+  if (failedPaths.count(path)) return 0;
+
   ZemImgUtil::Mat image;
   // Frames of one size take turns in one texture, updated in place. A frame
   // that cannot be decoded leaves the entry as it was (with the frame it
   // last held) and is not drawn.
-  for (const auto& entry : entries)
-    if (entry->width == width && entry->height == height) {
+  for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+    if ((*entry)->width == width && (*entry)->height == height) {
       LoadPngToMat(&image, path);
-      if (!entry->UploadImage(image)) return 0;
-      entry->imagePath = path;
-      return entry->texture;
+      if ((*entry)->UploadImage(image)) {
+        (*entry)->imagePath = path;
+        return (*entry)->texture;
+      }
+      failedPaths.insert(path);
+      // Without a texture name the entry holds nothing to draw.
+      if ((*entry)->texture == 0) entries.erase(entry);
+      return 0;
     }
 
   if (static_cast<int32_t>(entries.size()) >= maxEntries) {
@@ -25,7 +32,10 @@ GLuint StickerTextureCache::GetTexture(const std::string& path, int width, int h
   auto probe = std::make_unique<FaceStickerComponent>();
   probe->imagePath = path;
   LoadPngToMat(&image, path);
-  if (!probe->UploadImage(image)) return 0;
+  if (!probe->UploadImage(image)) {
+    failedPaths.insert(path);
+    return 0;
+  }
   probe->ownsTexture = false;
   entries.push_back(std::move(probe));
   return entries.back()->texture;
@@ -34,4 +44,5 @@ GLuint StickerTextureCache::GetTexture(const std::string& path, int width, int h
 void StickerTextureCache::Clear() {
   for (auto& entry : entries) entry->ownsTexture = true;
   entries.clear();
+  failedPaths.clear();
 }

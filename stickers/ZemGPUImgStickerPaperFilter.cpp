@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <mutex>
 
 #include "sdk/SdkGlobals.h"
@@ -20,10 +21,12 @@ bool PointInList(const std::vector<float>& landmarks, int64_t index) {
 // of side 2d around it, d being its distance to the previous point (the next
 // one for point 0). False when a point lies outside the list, and when there
 // is no point: the box's start values, inside out, would spread the quad
-// over the whole picture.
+// over the whole picture. The extremes start beyond any float, so that no
+// position of a point (left of or below -1, beyond 1000000) bends the box.
 template <typename ForEachIndex>
 bool BoxOfPoints(StickerBox& out, const std::vector<float>& landmarks, ForEachIndex forEachIndex) {
-  double minX = 1000000.0, minY = 1000000.0, maxX = -1.0, maxY = -1.0;
+  double minX = std::numeric_limits<double>::max(), minY = minX;
+  double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;
   int64_t count = 0, only = 0;
   const bool inList = forEachIndex([&](int64_t k) {
     if (!PointInList(landmarks, k)) return false;

@@ -102,6 +102,51 @@ TEST(Mat, FlipRowsMirrorsRowsAndKeepsTheMiddleOne) {
   EXPECT_EQ(std::memcmp(m.data, rows, 9), 0);
 }
 
+// A shape whose byte count would not fit dataSize's 32 bits (or has a
+// negative side) gives an empty image rather than a short buffer; neither
+// form of Create reads from src then.
+TEST(Mat, ShapesWhoseByteSizeCannotBeHeldGiveAnEmptyImage) {
+  struct Case {
+    int rows, cols, type;
+  };
+  const Case cases[] = {{23200, 23200, 3}, {46341, 46341, 0}, {65536, 32768, 1}, {2147483647, 2, 0},
+                        {-2, -3, 2},       {4, -1, 3},        {1 << 16, 1 << 16, 7}};
+  const unsigned char src[4] = {1, 2, 3, 4};
+  for (const Case& c : cases) {
+    for (bool copying : {false, true}) {
+      Mat m;
+      m.Create(2, 2, 0, src);
+      if (copying)
+        m.Create(c.rows, c.cols, c.type, src);
+      else
+        m.Create(c.rows, c.cols, c.type);
+      EXPECT_EQ(m.rows, 0) << c.rows << " x " << c.cols;
+      EXPECT_EQ(m.cols, 0) << c.rows << " x " << c.cols;
+      EXPECT_EQ(m.dataSize, 0) << c.rows << " x " << c.cols;
+      EXPECT_EQ(m.type, c.type);
+    }
+  }
+  Mat large;  // a large byte count that fits is still made
+  large.Create(1, 1 << 20, 7);
+  EXPECT_EQ(large.dataSize, 16 << 20);
+}
+
+class MatUpload : public testgl::GLTest {};
+
+// GL refuses a texture past its size limit and would leave an empty one.
+TEST_F(MatUpload, AnImageBeyondTheTextureLimitIsNotUploaded) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  for (bool wide : {true, false}) {
+    Mat image;
+    image.Create(wide ? 1 : maxSize + 1, wide ? maxSize + 1 : 1, 2);
+    GLuint texture = 0;
+    EXPECT_EQ(ZemImgUtil::MatToTexture(&image, &texture), -1);
+    EXPECT_EQ(texture, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
 namespace {
 
 // Which source column each destination column of a one-row resize takes.

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -67,6 +68,29 @@ std::string WriteBytes(const std::string& name, const std::string& bytes) {
   const std::string path = TempPath(name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
+}
+
+void PutChunk(std::string* file, const char* type, const std::string& data) {
+  const uint32_t length = static_cast<uint32_t>(data.size());
+  for (int shift = 24; shift >= 0; shift -= 8) file->push_back(static_cast<char>(length >> shift));
+  const std::string typed = type + data;
+  *file += typed;
+  const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) file->push_back(static_cast<char>(crc >> shift));
+}
+
+// A PNG file whose header claims width x height (8-bit RGB) over a few bytes
+// of image data: all a hostile file needs to ask for a huge buffer.
+std::string WriteClaimingPng(const std::string& name, uint32_t width, uint32_t height) {
+  std::string header;
+  for (uint32_t side : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<char>(side >> shift));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string file("\x89PNG\r\n\x1a\n", 8);
+  PutChunk(&file, "IHDR", header);
+  PutChunk(&file, "IDAT", std::string(64, '\0'));
+  PutChunk(&file, "IEND", "");
+  return WriteBytes(name, file);
 }
 
 std::vector<uint8_t> MatBytes(const ZemImgUtil::Mat& m) { return std::vector<uint8_t>(m.data, m.data + m.dataSize); }
@@ -180,9 +204,17 @@ TEST(PngLoader, ReportsMissingAndNonPngFilesAndLeavesTheImageEmpty) {
   const std::string missing = TempPath("does_not_exist.png");
   const std::string text = WriteBytes("text.png", "this is a text file, not a picture\n");
   const std::string shortFile = WriteBytes("short.png", "\x89PNG");
+  // Opening a FIFO for reading would wait for a writer forever.
+  const std::string fifo = TempPath("fifo.png");
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = ::testing::TempDir();
   const Case cases[] = {{missing, "error: couldn't open \"" + missing + "\"!\n"},
                         {text, "error: \"" + text + "\" is not a valid PNG image!\n"},
-                        {shortFile, "error: \"" + shortFile + "\" is not a valid PNG image!\n"}};
+                        {shortFile, "error: \"" + shortFile + "\" is not a valid PNG image!\n"},
+                        {fifo, "error: couldn't open \"" + fifo + "\"!\n"},
+                        {folder, "error: couldn't open \"" + folder + "\"!\n"},
+                        {"/dev/zero", "error: couldn't open \"/dev/zero\"!\n"}};
   for (const Case& c : cases) {
     ZemImgUtil::Mat m;
     const std::string printed = testgl::CaptureStderr([&] { LoadPngToMat(&m, c.path); });
@@ -190,6 +222,38 @@ TEST(PngLoader, ReportsMissingAndNonPngFilesAndLeavesTheImageEmpty) {
     EXPECT_EQ(m.rows, 0);
     EXPECT_EQ(m.data, nullptr);
   }
+  ::unlink(fifo.c_str());
+}
+
+// The header is checked before anything is allocated: a file of a few bytes
+// claiming a million pixels a side must not take the host's memory.
+TEST(PngLoader, RefusesImagesBeyondItsSizeLimitsBeforeDecoding) {
+  struct Case {
+    uint32_t width, height;
+  };
+  const Case refused[] = {{1000000, 1000000}, {kMaxPngSide + 1, 1}, {1, kMaxPngSide + 1}, {4097, 4096}, {23200, 23200}};
+  for (const Case& c : refused) {
+    const std::string path = WriteClaimingPng("claims.png", c.width, c.height);
+    ZemImgUtil::Mat m;
+    const std::string printed = testgl::CaptureStderr([&] { LoadPngToMat(&m, path); });
+    EXPECT_EQ(printed, "error: \"" + path + "\" is too large a PNG image (" + std::to_string(c.width) + " x " +
+                           std::to_string(c.height) + ")!\n");
+    EXPECT_EQ(m.data, nullptr);
+  }
+  // The limits themselves load: a row as long as a side may be.
+  PngSpec longRow{static_cast<int>(kMaxPngSide), 1, PNG_COLOR_TYPE_GRAY, 8,
+                  std::vector<uint8_t>(kMaxPngSide, 7), {}, {}};
+  ZemImgUtil::Mat m;
+  LoadPngToMat(&m, WritePng("long_row.png", longRow));
+  EXPECT_EQ(m.cols, static_cast<int>(kMaxPngSide));
+  EXPECT_EQ(m.rows, 1);
+  const struct {
+    unsigned long width, height;
+    bool within;
+  } sizes[] = {{kMaxPngSide, 1024, true}, {4096, 4096, true}, {4096, 4097, false}, {kMaxPngSide + 1, 1, false},
+               {0xFFFFFFFFUL, 0xFFFFFFFFUL, false}};
+  for (const auto& size : sizes)
+    EXPECT_EQ(PngSizeWithinLimits(size.width, size.height), size.within) << size.width << " x " << size.height;
 }
 
 TEST(PngLoader, ATruncatedFileFailsAfterLibpngsMessage) {

@@ -152,6 +152,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, StickerQuadPlacement, ::testing::ValuesIn(kPlace
                            return name;
                          });
 
+// The box's running extremes start beyond any position, so points left of
+// or below -1, or beyond a million, still give the box they span.
+TEST_F(StickerPlacement, BoxesSpanTheirPointsWhereverTheyLie) {
+  struct Case {
+    std::vector<float> points;  // x, y of points 0, 1, ...
+    std::vector<int32_t> indices;
+    StickerBox expected;
+  };
+  const Case cases[] = {
+      // One point: the square of side 2 x 10 around point 1 (10 from point 0).
+      {{-14, -28, -20, -20}, {1}, {-30, -30, 20, 20, -20, -20}},
+      {{2e6f, 3e6f, 2e6f + 6, 3e6f + 8}, {1}, {2e6 - 4, 3e6 - 2, 20, 20, 2e6 + 6, 3e6 + 8}},
+      {{-50, -40, -10, -5}, {0, 1}, {-50, -40, 40, 35, -30, -22.5}},
+      {{-5e6f, 10, 5e6f, -10}, {0, 1}, {-5e6, -10, 1e7, 20, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    StickerBox box{};
+    ASSERT_TRUE(ZemGPUImgStickerPaperFilter::BoundingBoxFromIndexList(box, c.points, c.indices));
+    const double got[6] = {box.minX, box.minY, box.width, box.height, box.centerX, box.centerY};
+    const double expected[6] = {c.expected.minX,   c.expected.minY,    c.expected.width,
+                                c.expected.height, c.expected.centerX, c.expected.centerY};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], expected[i], 1e-9) << "field " << i << " of " << c.points[0];
+  }
+}
+
 TEST_F(StickerPlacement, HeadRotationTurnsAboutXThenYThenZWithTheLastTwoNegated) {
   ZemGPUImgStickerPaperFilter filter;
   filter.ComputeHeadRotation({10, 20, 30});
@@ -241,6 +266,25 @@ TEST_F(StickerPlacement, AfterAReleaseNothingIsDrawnUntilThePackageChanges) {
   EXPECT_FALSE(glIsTexture(texture));
   ChangedRect(Render({KnownLandmarks()}, {0, 0, 0}), &count);
   EXPECT_EQ(count, 0);
+  QMZARSDKChangeStickpaper("pkg");
+  ChangedRect(Render({KnownLandmarks()}, {0, 0, 0}), &count);
+  EXPECT_EQ(count, kWidth * kHeight);
+}
+
+// A frame that fails is not decoded again on every pass; choosing the
+// package again tries it anew.
+TEST_F(StickerPlacement, AFrameThatFailedIsTriedAgainOnlyWhenThePackageIsChosenAgain) {
+  folder_.WriteText("pkg/params.txt", R"({"parts": [{"name": "p", "folderName": "f", "width": 16, "height": 16,
+      "frameNum": 1, "background": true, "fixed": true}]})");
+  folder_.Use("pkg");
+  int count = 0;
+  std::string warned = testgl::CaptureStderr([&] { ChangedRect(Render({KnownLandmarks()}, {0, 0, 0}), &count); });
+  EXPECT_EQ(count, 0);
+  EXPECT_NE(warned, "");
+  folder_.WriteFrame("pkg/f/p_000.png", 16, 16, kRed);
+  warned = testgl::CaptureStderr([&] { ChangedRect(Render({KnownLandmarks()}, {0, 0, 0}), &count); });
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(warned, "");
   QMZARSDKChangeStickpaper("pkg");
   ChangedRect(Render({KnownLandmarks()}, {0, 0, 0}), &count);
   EXPECT_EQ(count, kWidth * kHeight);

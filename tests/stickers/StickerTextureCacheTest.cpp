@@ -81,6 +81,41 @@ TEST_F(StickerTextureCacheTest, ASameSizeRequestForAMissingFileGivesNoTexture) {
   EXPECT_EQ(FirstTexel(texture, 16, 16), (std::vector<int>{200, 10, 20, 255}));
 }
 
+// Decoding a frame that fails (a missing file here; a huge or broken one
+// alike) on every pass would cost the whole decode each frame.
+TEST_F(StickerTextureCacheTest, AFrameThatFailedIsNotReadAgainUntilTheFailuresAreForgotten) {
+  const std::string path = folder_.Root() + "/late.png";
+  EXPECT_NE(testgl::CaptureStderr([&] { EXPECT_EQ(cache_.GetTexture(path, 8, 8), 0u); }), "");
+  folder_.WriteFrame("late.png", 8, 8, {9, 8, 7, 255});
+  EXPECT_EQ(testgl::CaptureStderr([&] { EXPECT_EQ(cache_.GetTexture(path, 8, 8), 0u); }), "");
+  EXPECT_TRUE(cache_.entries.empty());
+  cache_.ForgetFailures();
+  const GLuint texture = cache_.GetTexture(path, 8, 8);
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(FirstTexel(texture, 8, 8), (std::vector<int>{9, 8, 7, 255}));
+}
+
+// GL refuses a texture past its limit and would leave an empty one, drawn
+// as an opaque black quad: such an image is refused and changes nothing.
+TEST_F(StickerTextureCacheTest, AnImageBeyondTheTextureLimitIsRefused) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  FaceStickerComponent component;
+  const std::vector<uint8_t> pixels(4 * 3 * 2, 77);
+  ASSERT_TRUE(component.UploadImage(ZemImgUtil::Mat(2, 3, 3, pixels.data())));
+  const GLuint name = component.texture;
+  for (bool wide : {true, false}) {
+    ZemImgUtil::Mat huge;
+    huge.Create(wide ? 1 : maxSize + 1, wide ? maxSize + 1 : 1, 3);
+    EXPECT_FALSE(component.UploadImage(huge));
+    EXPECT_EQ(component.texture, name);
+    EXPECT_EQ(component.width, 3);
+    EXPECT_EQ(component.height, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  EXPECT_EQ(FirstTexel(name, 3, 2), (std::vector<int>{77, 77, 77, 77}));
+}
+
 TEST_F(StickerTextureCacheTest, RgbFramesBecomeOpaqueRgba) {
   const GLuint texture = cache_.GetTexture(Frame("rgb.png", 5, {90, 160, 7, 0}, true), 5, 5);
   ASSERT_NE(texture, 0u);
