@@ -9,6 +9,7 @@
 #include "gpuimg/GLHostState.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/ZemImgUtil.h"
+#include "sdk/GLExportGuard.h"
 #include "sdk/GLEnvironment.h"
 #include "sdk/Performance.h"
 #include "sdk/QMZARSDK.h"
@@ -181,11 +182,9 @@ int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
   return result;
 }
 
-}  // namespace
+int RenderMatIntoWindow(ZemImgUtil::Mat& image) { return RenderImageRoad(image, true); }
 
-int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) { return RenderImageRoad(image, true); }
-
-int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
+int RenderMatAndReadBack(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
   if (!ImageFrameFits(image.cols, image.rows)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, image.cols, image.rows);
@@ -203,15 +202,15 @@ int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result)
   return texture;
 }
 
-int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height) {
+int RenderImageIntoWindow(const unsigned char* rgb, int width, int height) {
   if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
   ZemImgUtil::Mat frame(height, width, 2, rgb);
-  return RenderImageInGLOffScreenBuf(frame);
+  return RenderMatIntoWindow(frame);
 }
 
-int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
+int RenderImageAndReadBack(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
   if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
@@ -224,14 +223,14 @@ int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigne
   return texture;
 }
 
-int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, int* outTexture) {
+int RenderImageToTexture(const unsigned char* rgb, int width, int height, int* outTexture) {
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
-  *outTexture = QMZARSDKRenderImage(rgb, width, height);
+  *outTexture = RenderImageIntoWindow(rgb, width, height);
   return *outTexture;
 }
 
-int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture) {
+int RenderHostTexture(int texture, int width, int height, int* outTexture) {
   if (!TextureFrameFits(width, height)) return 0;
   GLuint source = static_cast<GLuint>(texture);
   if (g_inputTextureFlipVertical != 0 || g_inputTextureFlipHorizontal != 0) {
@@ -276,9 +275,56 @@ int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture)
   return result;
 }
 
-int QMZARSDKRenderGLTexture(int texture, int width, int height) {
+int RenderHostTextureIntoFramebuffer(int texture, int width, int height) {
   int result = 0;
-  if (QMZARSDKRenderGLTexture(texture, width, height, &result) != 0)
+  if (RenderHostTexture(texture, width, height, &result) != 0)
     DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
   return result;
+}
+
+// A frame Mat of the host's: 8-bit RGB whose buffer holds every pixel (an
+// empty Mat passes; the road then has nothing to upload).
+bool IsRgbFrame(const ZemImgUtil::Mat& image) {
+  if (image.rows < 0 || image.cols < 0) return false;
+  if (image.rows == 0 || image.cols == 0) return true;
+  const long long bytes = 3LL * image.rows * image.cols;
+  return image.data != nullptr && image.isByte && image.channels == 3 && image.dataSize >= bytes;
+}
+
+}  // namespace
+
+// The exports: a null pointer is refused with the failure value, and nothing
+// thrown inside reaches the host.
+int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height) {
+  return GuardGLExport("QMZARSDKRenderImage", 0, [&] { return rgb ? RenderImageIntoWindow(rgb, width, height) : 0; });
+}
+
+int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
+  return GuardGLExport("QMZARSDKRenderImage", 0,
+                       [&] { return rgb && outRgb ? RenderImageAndReadBack(rgb, width, height, outRgb) : 0; });
+}
+
+int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, int* outTexture) {
+  return GuardGLExport("QMZARSDKRenderImage", 0,
+                       [&] { return rgb && outTexture ? RenderImageToTexture(rgb, width, height, outTexture) : 0; });
+}
+
+int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
+  return GuardGLExport("RenderImageInGLOffScreenBuf", 0,
+                       [&] { return IsRgbFrame(image) ? RenderMatIntoWindow(image) : 0; });
+}
+
+int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
+  return GuardGLExport("RenderImageInGLOffScreenBuf", 0,
+                       [&] { return IsRgbFrame(image) ? RenderMatAndReadBack(image, result) : 0; });
+}
+
+int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture) {
+  return GuardGLExport("QMZARSDKRenderGLTexture", 0,
+                       [&] { return outTexture ? RenderHostTexture(texture, width, height, outTexture) : 0; });
+}
+
+int QMZARSDKRenderGLTexture(int texture, int width, int height) {
+  return GuardGLExport("QMZARSDKRenderGLTexture", 0,
+                       [&] { return RenderHostTextureIntoFramebuffer(texture, width, height); });
 }
