@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include "facetrack/FaceDetection.h"
 #include "gpuimg/GLHostState.h"
@@ -51,6 +52,26 @@ class ViewportGuard {
 
  private:
   GLint saved_[4] = {0, 0, 0, 0};
+};
+
+// A frame that fails between hand-over and collection still collects: in
+// modes 0 and 1 the detection thread reads the frame, which the unwinding is
+// about to free.
+class DetectionCollectedOnFailure {
+ public:
+  DetectionCollectedOnFailure() = default;
+  ~DetectionCollectedOnFailure() {
+    if (std::uncaught_exceptions() == exceptions_) return;
+    try {
+      CollectFaceDetection();
+    } catch (...) {
+    }
+  }
+  DetectionCollectedOnFailure(const DetectionCollectedOnFailure&) = delete;
+  DetectionCollectedOnFailure& operator=(const DetectionCollectedOnFailure&) = delete;
+
+ private:
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 void ClearBoundFramebuffer() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
@@ -167,6 +188,7 @@ int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
 
   g_detectionScale = 1.0f;
   DispatchFaceDetection(&image, 1.0f);
+  const DetectionCollectedOnFailure collectOnFailure;
 
   float start = GetSecondsNow();
   UploadTurnedFrame(image);
@@ -267,6 +289,7 @@ int RenderHostTexture(int texture, int width, int height, int* outTexture) {
 
   start = GetSecondsNow();
   DispatchFaceDetection(&rgb, copy.scale);
+  const DetectionCollectedOnFailure collectOnFailure;
   glViewport(0, 0, width, height);
   ClearBoundFramebuffer();
   const int result = RenderStages(source, width, height, false);

@@ -2,6 +2,7 @@
 // relies on is set for the body and the host's is put back afterwards, also
 // when the body throws.
 #pragma once
+#include <exception>
 #include <optional>
 
 #include "gpuimg/GLHostState.h"
@@ -11,11 +12,30 @@
 // context GLEW's entry points are null.
 bool HasCurrentGLContext();
 
+// Every export returns with no framebuffer object bound, also one that
+// failed halfway through a pass.
+class WindowBoundOnFailure {
+ public:
+  WindowBoundOnFailure() = default;
+  ~WindowBoundOnFailure() {
+    if (std::uncaught_exceptions() > exceptions_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  WindowBoundOnFailure(const WindowBoundOnFailure&) = delete;
+  WindowBoundOnFailure& operator=(const WindowBoundOnFailure&) = delete;
+
+ private:
+  int exceptions_ = std::uncaught_exceptions();
+};
+
 template <typename Result, typename Body>
 Result GuardGLExport(const char* exportName, Result failure, Body&& body) {
   return GuardExport(exportName, failure, [&] {
     std::optional<ScopedHostGLState> hostState;
-    if (HasCurrentGLContext()) hostState.emplace();
+    std::optional<WindowBoundOnFailure> window;
+    if (HasCurrentGLContext()) {
+      hostState.emplace();
+      window.emplace();
+    }
     return body();
   });
 }
