@@ -3,13 +3,12 @@
 // when the body throws.
 #pragma once
 #include <exception>
-#include <optional>
 
 #include "gpuimg/GLHostState.h"
 #include "sdk/ExportGuard.h"
 
-// Without a current context there is no state to keep, and before the first
-// context GLEW's entry points are null.
+// Without a current context there is nothing to draw with, and before the
+// first context GLEW's entry points are null: such a call fails.
 bool HasCurrentGLContext();
 
 // Every export returns with no framebuffer object bound, also one that
@@ -30,12 +29,12 @@ class WindowBoundOnFailure {
 template <typename Result, typename Body>
 Result GuardGLExport(const char* exportName, Result failure, Body&& body) {
   return GuardExport(exportName, failure, [&] {
-    std::optional<ScopedHostGLState> hostState;
-    std::optional<WindowBoundOnFailure> window;
-    if (HasCurrentGLContext()) {
-      hostState.emplace();
-      window.emplace();
+    if (!HasCurrentGLContext()) {
+      ReportExportFailure(exportName, "no GL context is current");
+      return failure;
     }
+    const ScopedHostGLState hostState;
+    const WindowBoundOnFailure window;
     return body();
   });
 }

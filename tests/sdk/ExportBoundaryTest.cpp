@@ -137,3 +137,20 @@ TEST_F(ExportBoundary, ANullPointerGivesTheFailureValue) {
   EXPECT_FALSE(g_bStickerPaperChanged);
   EXPECT_EQ(g_colorFilterType, filterType);
 }
+
+// Before an environment, or after it is gone, no GL call can be made: the
+// exports that need one fail instead of calling through null entry points.
+TEST_F(ExportBoundary, WithoutACurrentContextTheGLExportsFail) {
+  ASSERT_TRUE(QMZARSDKDestroyOpenglEnvironment());
+  Bytes rgb = PatternRgb(4, 4), out(rgb.size(), 0xEE);
+  int texture = -1;
+  const std::string printed = CaptureStderr([&] {
+    EXPECT_EQ(QMZARSDKRenderImage(rgb.data(), 4, 4, out.data()), 0);
+    EXPECT_EQ(QMZARSDKRenderGLTexture(1, 4, 4, &texture), 0);
+    EXPECT_EQ(QMZARSDKLoadImageToTexture(rgb.data(), 4, 4, &texture), 0);
+    QMZARSDKDrawAFullViewTexture(1, 0, 0, 4, 4);
+  });
+  EXPECT_EQ(texture, -1);
+  EXPECT_EQ(out, Bytes(rgb.size(), 0xEE));
+  EXPECT_NE(printed.find("(>_<) QMZARSDKRenderImage failed: no GL context is current\n"), std::string::npos);
+}
