@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "facetrack/DetectionExchange.h"
 #include "sdk/SdkGlobals.h"
 
 namespace testgl {
@@ -23,6 +24,8 @@ struct LibraryProcessState::Values {
   bool running = g_bSDKRunning, initialized = g_bInitialized;
   bool modelsLoaded = g_faceTracker.detector != nullptr || g_faceTracker.landmarker != nullptr;
   int32_t minFaceSize = g_faceTracker.minFaceSize;
+  bool trackerHistory = !g_faceTracker.history.empty();
+  bool exchange = g_detectionExchange != nullptr;
   FaceValueLists landmarks68 = g_faceLandmarks68, landmarks81 = g_faceLandmarks81, poses = g_facePoses;
   std::vector<FaceRect> rects = g_faceRects;
   bool facesDetected = g_bFacesDetected;
@@ -68,6 +71,9 @@ void LibraryProcessState::Restore() const {
     g_faceTracker.landmarker.reset();
   }
   g_faceTracker.minFaceSize = v.minFaceSize;
+  if (!v.trackerHistory) FaceTracker::DeleteTracks(&g_faceTracker.history);
+  // The worker's pending frame and results, made with the first worker.
+  if (!v.exchange) g_detectionExchange.reset();
   FaceTracker::DeleteTracks(&g_faceTracks);
   g_faceLandmarks68 = v.landmarks68;
   g_faceLandmarks81 = v.landmarks81;

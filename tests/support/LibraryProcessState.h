@@ -1,6 +1,7 @@
 // The library's process-wide state outside GL: settings, switches, folder
-// paths, the sticker name, the lifecycle flags, the face tracker's models
-// and the published faces. A test binary run whole runs every case in one
+// paths, the sticker package's tables, the lifecycle flags, the face
+// tracker's models and history, the detection worker's exchange and the
+// published faces. A test binary run whole runs every case in one
 // process, so each case must find this state as the process began, not as
 // the case before left it. The test main restores it after every case.
 #pragma once
