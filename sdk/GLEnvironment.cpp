@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "gpuimg/GLTexture.h"
-#include "sdk/GLExportGuard.h"
 #include "sdk/FrameRoad.h"
+#include "sdk/GLExportGuard.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
 

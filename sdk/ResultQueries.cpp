@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "gpuimg/GLHostState.h"
-#include "sdk/GLExportGuard.h"
 #include "sdk/FrameRoad.h"
+#include "sdk/GLExportGuard.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
 
