@@ -7,6 +7,7 @@
 
 #include "facetrack/DetectAndAlignFaces.h"
 #include "facetrack/DetectionExchange.h"
+#include "sdk/ExportGuard.h"
 #include "sdk/SdkGlobals.h"
 
 namespace {
@@ -91,10 +92,21 @@ void CollectFaceDetection() {
 }
 
 void FaceDetectionThreadMain(ZemImgUtil::Mat* frame, float scale) {
-  if (frame)
-    DetectOneFrame(frame, scale);
-  else
-    RunDetectionWorker(scale);
+  // An exception leaving a thread ends the host's process: a detection that
+  // fails finds no faces, and a failed worker counts as ended so that the
+  // next frame starts another.
+  GuardVoidExport("face detection", [&] {
+    if (frame) {
+      DetectOneFrame(frame, scale);
+      return;
+    }
+    try {
+      RunDetectionWorker(scale);
+    } catch (...) {
+      g_bDetectionWorkerEnded = true;
+      throw;
+    }
+  });
 }
 
 void StopDetectionThread() {

@@ -46,6 +46,48 @@ class ScopedClientVertexArrays {
   ScopedBufferUnbind arrayBuffer_{GL_ARRAY_BUFFER};
 };
 
+// Blending: the switch, the functions and the equations.
+struct BlendState {
+  static BlendState Current();
+  void Apply() const;
+
+  GLboolean enabled = GL_FALSE;
+  GLint srcRgb = GL_ONE, dstRgb = GL_ZERO, srcAlpha = GL_ONE, dstAlpha = GL_ZERO;
+  GLint equationRgb = GL_FUNC_ADD, equationAlpha = GL_FUNC_ADD;
+};
+
+// The fixed-function state every draw, upload and read-back of the library
+// relies on, set for the scope's life: no face culling, depth, scissor or
+// stencil test, no blending, every colour channel written, depth writes on
+// (a clear must reach the depth buffer), tightly packed rows in both pixel
+// directions and texture unit 0 active. The host's values come back at the
+// end, with its current program and the 2D textures bound on the units the
+// library binds to.
+class ScopedHostGLState {
+ public:
+  ScopedHostGLState();
+  ~ScopedHostGLState();
+  ScopedHostGLState(const ScopedHostGLState&) = delete;
+  ScopedHostGLState& operator=(const ScopedHostGLState&) = delete;
+
+  static constexpr int kTextureUnits = 8;
+  static constexpr int kPixelStoreParameters = 16;
+
+ private:
+  void Save();
+  void SetLibraryState() const;
+
+  GLint activeUnit_ = GL_TEXTURE0;
+  GLint program_ = 0;
+  GLint textures_[kTextureUnits] = {};
+  GLboolean cullFace_ = GL_FALSE, depthTest_ = GL_FALSE, scissorTest_ = GL_FALSE;
+  GLboolean stencilTest_ = GL_FALSE, depthMask_ = GL_TRUE;
+  GLboolean colourMask_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  GLint cullFaceMode_ = GL_BACK, frontFace_ = GL_CCW, depthFunc_ = GL_LESS;
+  BlendState blend_;
+  GLint pixelStore_[kPixelStoreParameters] = {};
+};
+
 // Reads (0, 0, width, height) of the bound framebuffer into client memory as
 // tightly packed rows (pack alignment 1), the bottom row first.
 void ReadPixelsToClient(int width, int height, GLenum format, void* out);

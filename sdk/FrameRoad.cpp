@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include "facetrack/FaceDetection.h"
 #include "gpuimg/GLHostState.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/ZemImgUtil.h"
 #include "sdk/GLEnvironment.h"
+#include "sdk/GLExportGuard.h"
 #include "sdk/Performance.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
@@ -50,6 +52,26 @@ class ViewportGuard {
 
  private:
   GLint saved_[4] = {0, 0, 0, 0};
+};
+
+// A frame that fails between hand-over and collection still collects: in
+// modes 0 and 1 the detection thread reads the frame, which the unwinding is
+// about to free.
+class DetectionCollectedOnFailure {
+ public:
+  DetectionCollectedOnFailure() = default;
+  ~DetectionCollectedOnFailure() {
+    if (std::uncaught_exceptions() == exceptions_) return;
+    try {
+      CollectFaceDetection();
+    } catch (...) {
+    }
+  }
+  DetectionCollectedOnFailure(const DetectionCollectedOnFailure&) = delete;
+  DetectionCollectedOnFailure& operator=(const DetectionCollectedOnFailure&) = delete;
+
+ private:
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 void ClearBoundFramebuffer() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
@@ -166,6 +188,7 @@ int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
 
   g_detectionScale = 1.0f;
   DispatchFaceDetection(&image, 1.0f);
+  const DetectionCollectedOnFailure collectOnFailure;
 
   float start = GetSecondsNow();
   UploadTurnedFrame(image);
@@ -181,11 +204,9 @@ int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
   return result;
 }
 
-}  // namespace
+int RenderMatIntoWindow(ZemImgUtil::Mat& image) { return RenderImageRoad(image, true); }
 
-int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) { return RenderImageRoad(image, true); }
-
-int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
+int RenderMatAndReadBack(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
   if (!ImageFrameFits(image.cols, image.rows)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, image.cols, image.rows);
@@ -203,15 +224,15 @@ int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result)
   return texture;
 }
 
-int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height) {
+int RenderImageIntoWindow(const unsigned char* rgb, int width, int height) {
   if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
   ZemImgUtil::Mat frame(height, width, 2, rgb);
-  return RenderImageInGLOffScreenBuf(frame);
+  return RenderMatIntoWindow(frame);
 }
 
-int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
+int RenderImageAndReadBack(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
   if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
@@ -224,14 +245,14 @@ int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigne
   return texture;
 }
 
-int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, int* outTexture) {
+int RenderImageToTexture(const unsigned char* rgb, int width, int height, int* outTexture) {
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
-  *outTexture = QMZARSDKRenderImage(rgb, width, height);
+  *outTexture = RenderImageIntoWindow(rgb, width, height);
   return *outTexture;
 }
 
-int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture) {
+int RenderHostTexture(int texture, int width, int height, int* outTexture) {
   if (!TextureFrameFits(width, height)) return 0;
   GLuint source = static_cast<GLuint>(texture);
   if (g_inputTextureFlipVertical != 0 || g_inputTextureFlipHorizontal != 0) {
@@ -268,6 +289,7 @@ int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture)
 
   start = GetSecondsNow();
   DispatchFaceDetection(&rgb, copy.scale);
+  const DetectionCollectedOnFailure collectOnFailure;
   glViewport(0, 0, width, height);
   ClearBoundFramebuffer();
   const int result = RenderStages(source, width, height, false);
@@ -276,9 +298,56 @@ int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture)
   return result;
 }
 
-int QMZARSDKRenderGLTexture(int texture, int width, int height) {
+int RenderHostTextureIntoFramebuffer(int texture, int width, int height) {
   int result = 0;
-  if (QMZARSDKRenderGLTexture(texture, width, height, &result) != 0)
+  if (RenderHostTexture(texture, width, height, &result) != 0)
     DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(result));
   return result;
+}
+
+// A frame Mat of the host's: 8-bit RGB whose buffer holds every pixel (an
+// empty Mat passes; the road then has nothing to upload).
+bool IsRgbFrame(const ZemImgUtil::Mat& image) {
+  if (image.rows < 0 || image.cols < 0) return false;
+  if (image.rows == 0 || image.cols == 0) return true;
+  const long long bytes = 3LL * image.rows * image.cols;
+  return image.data != nullptr && image.isByte && image.channels == 3 && image.dataSize >= bytes;
+}
+
+}  // namespace
+
+// The exports: a null pointer is refused with the failure value, and nothing
+// thrown inside reaches the host.
+int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height) {
+  return GuardGLExport("QMZARSDKRenderImage", 0, [&] { return rgb ? RenderImageIntoWindow(rgb, width, height) : 0; });
+}
+
+int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
+  return GuardGLExport("QMZARSDKRenderImage", 0,
+                       [&] { return rgb && outRgb ? RenderImageAndReadBack(rgb, width, height, outRgb) : 0; });
+}
+
+int QMZARSDKRenderImage(const unsigned char* rgb, int width, int height, int* outTexture) {
+  return GuardGLExport("QMZARSDKRenderImage", 0,
+                       [&] { return rgb && outTexture ? RenderImageToTexture(rgb, width, height, outTexture) : 0; });
+}
+
+int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image) {
+  return GuardGLExport("RenderImageInGLOffScreenBuf", 0,
+                       [&] { return IsRgbFrame(image) ? RenderMatIntoWindow(image) : 0; });
+}
+
+int RenderImageInGLOffScreenBuf(ZemImgUtil::Mat& image, ZemImgUtil::Mat& result) {
+  return GuardGLExport("RenderImageInGLOffScreenBuf", 0,
+                       [&] { return IsRgbFrame(image) ? RenderMatAndReadBack(image, result) : 0; });
+}
+
+int QMZARSDKRenderGLTexture(int texture, int width, int height, int* outTexture) {
+  return GuardGLExport("QMZARSDKRenderGLTexture", 0,
+                       [&] { return outTexture ? RenderHostTexture(texture, width, height, outTexture) : 0; });
+}
+
+int QMZARSDKRenderGLTexture(int texture, int width, int height) {
+  return GuardGLExport("QMZARSDKRenderGLTexture", 0,
+                       [&] { return RenderHostTextureIntoFramebuffer(texture, width, height); });
 }

@@ -1,9 +1,11 @@
 #include "sdk/GLEnvironment.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "gpuimg/GLTexture.h"
 #include "sdk/FrameRoad.h"
+#include "sdk/GLExportGuard.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
 
@@ -88,24 +90,9 @@ int LoadRGBToTexture(unsigned char* rgb, int width, int height, int* texture) {
   return *texture;
 }
 
-bool QMZARSDKInitOpenglEnvironment(int width, int height) {
-  if (g_bGLEnvironmentCreated) TearDownEnvironment();
-  CreateOffscreenGLWindow(width, height);
-  g_bGLEnvironmentCreated = true;
-  return true;
-}
+namespace {
 
-bool QMZARSDKDestroyOpenglEnvironment() {
-  TearDownEnvironment();
-  return true;
-}
-
-bool QMZARSDKReleaseAllOpenglResources() {
-  ReleaseAllGLResources();
-  return true;
-}
-
-bool QMZARSDKInitialization(const char*, const char*, const char*) {
+bool InitializeOnce() {
   if (g_bInitialized) return true;
   // Frames rendered before now may have started a worker, which could be
   // inside Track on the models being replaced: it is ended first, and the
@@ -117,24 +104,16 @@ bool QMZARSDKInitialization(const char*, const char*, const char*) {
   return true;
 }
 
-bool QMZARSDKCleanUP() {
+void CleanUp() {
   // A running worker uses the tracks: it is ended before they go.
   StopDetectionThread();
   FaceTracker::DeleteTracks(&g_faceTracks);
   g_bStickerLoadingEnabled = false;
   g_bSDKRunning = false;
   TearDownEnvironment();
-  return true;
 }
 
-int QMZARSDKLoadImageToTexture(unsigned char* rgb, int width, int height, int* outTexture) {
-  int texture = 0;
-  LoadRGBToTexture(rgb, width, height, &texture);
-  *outTexture = texture;
-  return texture;
-}
-
-void QMZARSDKDrawAFullViewTexture(int texture, int x, int y, int width, int height) {
+void DrawFullViewTexture(int texture, int x, int y, int width, int height) {
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   glViewport(x, y, width, height);
@@ -142,4 +121,56 @@ void QMZARSDKDrawAFullViewTexture(int texture, int x, int y, int width, int heig
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(texture));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+}  // namespace
+
+bool QMZARSDKInitOpenglEnvironment(int width, int height) {
+  return GuardExport("QMZARSDKInitOpenglEnvironment", false, [&] {
+    if (g_bGLEnvironmentCreated) TearDownEnvironment();
+    CreateOffscreenGLWindow(width, height);
+    g_bGLEnvironmentCreated = true;
+    return true;
+  });
+}
+
+bool QMZARSDKDestroyOpenglEnvironment() {
+  return GuardExport("QMZARSDKDestroyOpenglEnvironment", false, [] {
+    TearDownEnvironment();
+    return true;
+  });
+}
+
+bool QMZARSDKReleaseAllOpenglResources() {
+  return GuardExport("QMZARSDKReleaseAllOpenglResources", false, [] {
+    ReleaseAllGLResources();
+    return true;
+  });
+}
+
+// A missing or unreadable model file reaches the caller as the face
+// library's std::logic_error, as this export has always reported it.
+bool QMZARSDKInitialization(const char*, const char*, const char*) {
+  return GuardExport<std::logic_error>("QMZARSDKInitialization", false, InitializeOnce);
+}
+
+bool QMZARSDKCleanUP() {
+  return GuardExport("QMZARSDKCleanUP", false, [] {
+    CleanUp();
+    return true;
+  });
+}
+
+int QMZARSDKLoadImageToTexture(unsigned char* rgb, int width, int height, int* outTexture) {
+  return GuardGLExport("QMZARSDKLoadImageToTexture", 0, [&] {
+    if (!rgb || !outTexture) return 0;
+    int texture = 0;
+    LoadRGBToTexture(rgb, width, height, &texture);
+    *outTexture = texture;
+    return texture;
+  });
+}
+
+void QMZARSDKDrawAFullViewTexture(int texture, int x, int y, int width, int height) {
+  GuardVoidGLExport("QMZARSDKDrawAFullViewTexture", [&] { DrawFullViewTexture(texture, x, y, width, height); });
 }

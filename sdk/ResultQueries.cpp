@@ -7,6 +7,7 @@
 
 #include "gpuimg/GLHostState.h"
 #include "sdk/FrameRoad.h"
+#include "sdk/GLExportGuard.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
 
@@ -75,7 +76,7 @@ RetargetFit ComputeRetargetFit(int srcW, int srcH, int w, int h, int mode) {
 }
 
 int QMZARSDKGetFaceLandmarks(int pointCount, float* out) {
-  if (!g_bFacesDetected) return 0;
+  if (!g_bFacesDetected || !out) return 0;
   if (pointCount == 68) {
     CopyFaces(g_faceLandmarks68, out);
     return static_cast<int>(g_faceLandmarks68.size());
@@ -90,7 +91,7 @@ int QMZARSDKGetFaceLandmarks(int pointCount, float* out) {
 int QMZARSDKGetFaceLandmarks(float* out) { return QMZARSDKGetFaceLandmarks(68, out); }
 
 int QMZARSDKGetFaceRectAndLandmarks(float* const rects, float* const points) {
-  if (!g_bFacesDetected) return 0;
+  if (!g_bFacesDetected || !rects || !points) return 0;
   float* nextPoints = points;
   for (size_t i = 0; i < g_faceLandmarks68.size(); ++i) {
     const FaceRect& r = g_faceRects[i];
@@ -103,8 +104,10 @@ int QMZARSDKGetFaceRectAndLandmarks(float* const rects, float* const points) {
   return static_cast<int>(g_faceLandmarks68.size());
 }
 
-int QMZARSDKGetTargetResultImgAndLandMarks(unsigned char* outRgb, int* outTexture, float* outPoints, int width,
-                                           int height, int mode, float* outScaleX, float* outScaleY) {
+namespace {
+
+int RetargetLastResult(unsigned char* outRgb, int* outTexture, float* outPoints, int width, int height, int mode,
+                       float* outScaleX, float* outScaleY) {
   if (g_lastResultTexture == 0) return 0;
   if (!outRgb && !outTexture) return 0;
   const RetargetFit fit = ComputeRetargetFit(g_lastResultWidth, g_lastResultHeight, width, height, mode);
@@ -130,4 +133,13 @@ int QMZARSDKGetTargetResultImgAndLandMarks(unsigned char* outRgb, int* outTextur
       }
   }
   return static_cast<int>(g_faceLandmarks68.size());
+}
+
+}  // namespace
+
+int QMZARSDKGetTargetResultImgAndLandMarks(unsigned char* outRgb, int* outTexture, float* outPoints, int width,
+                                           int height, int mode, float* outScaleX, float* outScaleY) {
+  return GuardGLExport("QMZARSDKGetTargetResultImgAndLandMarks", 0, [&] {
+    return RetargetLastResult(outRgb, outTexture, outPoints, width, height, mode, outScaleX, outScaleY);
+  });
 }

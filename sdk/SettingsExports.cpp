@@ -1,6 +1,7 @@
 // Setting exports: plain stores, read by the stages at their next frame.
 #include <cstring>
 
+#include "sdk/ExportGuard.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
 
@@ -49,15 +50,21 @@ bool QMZARSDKSetShowStickerPapers(bool on) {
   return true;
 }
 
+// The exports below take the host's strings: a null one is refused, and a
+// failed allocation of a path is reported instead of thrown into the host.
 bool QMZARSDKSetRootDirectory(const char* path) {
-  g_rootDirectory = path;
-  if (g_rootDirectory.empty() || g_rootDirectory.back() != '/') g_rootDirectory += "/";
-  g_resForShaderDirectory = g_rootDirectory + "ResForShader";
-  g_stickerPapersDirectory = g_rootDirectory + "StickerPapers";
-  return true;
+  return GuardExport("QMZARSDKSetRootDirectory", false, [&] {
+    if (!path) return false;
+    g_rootDirectory = path;
+    if (g_rootDirectory.empty() || g_rootDirectory.back() != '/') g_rootDirectory += "/";
+    g_resForShaderDirectory = g_rootDirectory + "ResForShader";
+    g_stickerPapersDirectory = g_rootDirectory + "StickerPapers";
+    return true;
+  });
 }
 
 bool QMZARSDKChangeFilter(const char* name) {
+  if (!name) return false;
   for (int i = 0; i < g_colorFilterCount; ++i) {
     const ColorFilterName& row = g_colorFilterNames[i];
     if (std::strcmp(name, row.gbk) == 0 || std::strcmp(name, row.utf8) == 0 || std::strcmp(name, row.id) == 0) {
@@ -69,11 +76,13 @@ bool QMZARSDKChangeFilter(const char* name) {
 }
 
 bool QMZARSDKChangeStickpaper(const char* name) {
-  if (!IsStickerPackageName(name)) return false;  // would reach outside the sticker folder
-  {
-    std::lock_guard<std::mutex> lock(g_stickerPaperNameMutex);
-    g_stickerPaperName = name;
-  }
-  g_bStickerPaperChanged = true;
-  return true;
+  return GuardExport("QMZARSDKChangeStickpaper", false, [&] {
+    if (!IsStickerPackageName(name)) return false;  // null, or would reach outside the sticker folder
+    {
+      std::lock_guard<std::mutex> lock(g_stickerPaperNameMutex);
+      g_stickerPaperName = name;
+    }
+    g_bStickerPaperChanged = true;
+    return true;
+  });
 }

@@ -41,28 +41,17 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 // so that neither the host nor a later filter inherits them.
 class BlendStateGuard {
  public:
-  BlendStateGuard()
-      : blend_(glIsEnabled(GL_BLEND)), cullFace_(glIsEnabled(GL_CULL_FACE)) {
-    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb_);
-    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb_);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha_);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha_);
-    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equationRgb_);
-    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equationAlpha_);
-  }
+  BlendStateGuard() : cullFace_(glIsEnabled(GL_CULL_FACE)) {}
   ~BlendStateGuard() {
-    glBlendFuncSeparate(srcRgb_, dstRgb_, srcAlpha_, dstAlpha_);
-    glBlendEquationSeparate(equationRgb_, equationAlpha_);
-    if (blend_) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    blend_.Apply();
     if (cullFace_) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
   }
   BlendStateGuard(const BlendStateGuard&) = delete;
   BlendStateGuard& operator=(const BlendStateGuard&) = delete;
 
  private:
-  GLboolean blend_, cullFace_;
-  GLint srcRgb_ = GL_ONE, dstRgb_ = GL_ZERO, srcAlpha_ = GL_ONE, dstAlpha_ = GL_ZERO;
-  GLint equationRgb_ = GL_FUNC_ADD, equationAlpha_ = GL_FUNC_ADD;
+  BlendState blend_ = BlendState::Current();
+  GLboolean cullFace_;
 };
 
 // The image's pixels as packed RGBA; RGB gets opaque alpha. False for

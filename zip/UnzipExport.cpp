@@ -3,12 +3,15 @@
 // skipped and the next one is tried.
 #include <cstring>
 
+#include "sdk/ExportGuard.h"
 #include "sdk/QMZARSDK.h"
 #include "zip/ZipHandles.h"
 
 using namespace qmzzip;
 
-void QMZARSDKUnzipFileToTheFolder(const char* archivePath, const char* folder) {
+namespace {
+
+void ExtractEveryEntry(const char* archivePath, const char* folder) {
   // A folder that does not fit a path is refused rather than cut.
   char folderCopy[kPathBufferSize] = {};
   const bool folderFits = folder != nullptr && std::strlen(folder) < sizeof folderCopy;
@@ -26,4 +29,10 @@ void QMZARSDKUnzipFileToTheFolder(const char* archivePath, const char* folder) {
   } else {
     CloseArchiveWriter(handle);
   }
+}
+
+}  // namespace
+
+void QMZARSDKUnzipFileToTheFolder(const char* archivePath, const char* folder) {
+  GuardVoidExport("QMZARSDKUnzipFileToTheFolder", [&] { ExtractEveryEntry(archivePath, folder); });
 }

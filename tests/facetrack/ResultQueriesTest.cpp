@@ -52,9 +52,14 @@ TEST(RetargetFit, EveryModeMatchesItsTable) {
   }
 }
 
-// Two published faces whose points count up from a base, so every copied
-// value shows which face and point it came from.
+// Publishes exactly two faces, in place of whatever the lists held, whose
+// points count up from a base, so every copied value shows which face and
+// point it came from.
 void PublishTwoFaces() {
+  g_faceLandmarks68.clear();
+  g_faceLandmarks81.clear();
+  g_faceRects.clear();
+  g_facePoses.clear();
   for (int face = 0; face < 2; ++face) {
     std::vector<float> l68(136), l81(162);
     for (int i = 0; i < 136; ++i) l68[i] = 1000.0f * face + i;

@@ -153,6 +153,7 @@ TEST_F(FaceShapeStage, AFaceLeftOutDoesNotBreakTheTurns) {
 }
 
 TEST_F(FaceShapeStage, WithoutFacesTheInputComesBackAndNoWarpRuns) {
+  for (ZemGPUImgFaceSurgery& warp : g_faceSurgeryFilters) warp.ReleaseGLResources();  // earlier cases' warps
   const GLuint input = PatternFrame();
   for (bool published : {false, true}) {
     g_faceLandmarks68 = published ? std::vector<std::vector<float>>{SyntheticFace68(80.0f, 60.0f, 70.0f)}

@@ -110,6 +110,7 @@ TEST_F(StageA, PrintsLineTwoThenLineThree) {
 
 TEST_F(StageA, MissingLookupImageIsReportedAndTheFrameStillComesOut) {
   QMZARSDKSetRootDirectory("/nonexistent-qmz-root");
+  QMZARSDKReleaseAllOpenglResources();  // the table is read again at its next use
   const GLuint input = SkinFrame();
   GLuint output = 0;
   const std::string printed = CaptureStderr([&] { output = RunStage(input); });

@@ -180,3 +180,55 @@ int MaxAbsDifference(const Bytes& a, const Bytes& b) {
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
   return "intercept_tls_get_addr=0";
 }
+
+namespace testgl {
+
+GLStateValues CurrentGLStateValues() {
+  GLStateValues values;
+  const auto integer = [&](const std::string& name, GLenum query) {
+    GLint value = 0;
+    glGetIntegerv(query, &value);
+    values.emplace_back(name, value);
+  };
+  GLint activeUnit = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+  values.emplace_back("active unit", activeUnit);
+  for (int unit = 0; unit < 8; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    integer("texture on unit " + std::to_string(unit), GL_TEXTURE_BINDING_2D);
+  }
+  glActiveTexture(static_cast<GLenum>(activeUnit));
+  integer("program", GL_CURRENT_PROGRAM);
+  for (const auto& [name, capability] : {std::pair<const char*, GLenum>{"cull face", GL_CULL_FACE},
+                                         {"depth test", GL_DEPTH_TEST},
+                                         {"scissor test", GL_SCISSOR_TEST},
+                                         {"stencil test", GL_STENCIL_TEST},
+                                         {"blend", GL_BLEND}})
+    values.emplace_back(name, glIsEnabled(capability));
+  GLboolean colourMask[4] = {}, depthMask = GL_FALSE;
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  values.emplace_back("colour mask", colourMask[0] | colourMask[1] << 1 | colourMask[2] << 2 | colourMask[3] << 3);
+  values.emplace_back("depth mask", depthMask);
+  for (const auto& [name, query] : {std::pair<const char*, GLenum>{"cull face mode", GL_CULL_FACE_MODE},
+                                    {"front face", GL_FRONT_FACE},
+                                    {"depth func", GL_DEPTH_FUNC},
+                                    {"blend src rgb", GL_BLEND_SRC_RGB},
+                                    {"blend dst rgb", GL_BLEND_DST_RGB},
+                                    {"blend src alpha", GL_BLEND_SRC_ALPHA},
+                                    {"blend dst alpha", GL_BLEND_DST_ALPHA},
+                                    {"blend equation rgb", GL_BLEND_EQUATION_RGB},
+                                    {"blend equation alpha", GL_BLEND_EQUATION_ALPHA},
+                                    {"pack alignment", GL_PACK_ALIGNMENT},
+                                    {"pack row length", GL_PACK_ROW_LENGTH},
+                                    {"pack skip rows", GL_PACK_SKIP_ROWS},
+                                    {"pack skip pixels", GL_PACK_SKIP_PIXELS},
+                                    {"unpack alignment", GL_UNPACK_ALIGNMENT},
+                                    {"unpack row length", GL_UNPACK_ROW_LENGTH},
+                                    {"unpack skip rows", GL_UNPACK_SKIP_ROWS},
+                                    {"unpack skip pixels", GL_UNPACK_SKIP_PIXELS}})
+    integer(name, query);
+  return values;
+}
+
+}  // namespace testgl

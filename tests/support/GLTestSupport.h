@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gpuimg/GLHeaders.h"
@@ -88,6 +89,12 @@ class HostBufferObjects {
  private:
   BufferBindings names_;
 };
+
+// The fixed-function state, texture units 0 to 7, the current program and the
+// pixel store parameters, each as a named value: what a host expects to find
+// as it left it after a call of the library.
+using GLStateValues = std::vector<std::pair<std::string, GLint>>;
+GLStateValues CurrentGLStateValues();
 
 // Number of vertex attribute arrays enabled in the bound vertex array.
 int EnabledVertexAttribArrays();

@@ -1,0 +1,5 @@
+#include "sdk/GLExportGuard.h"
+
+#include "platform/OffscreenGL.h"
+
+bool HasCurrentGLContext() { return qmzplat::CurrentContextIdentity() != nullptr && glActiveTexture != nullptr; }
