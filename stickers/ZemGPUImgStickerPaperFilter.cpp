@@ -83,7 +83,12 @@ void AdvanceFrame(const StickerPart& part, int32_t frame) {
 
 // The copy pass is the base's pass-through program and its SetShaderParams:
 // the input unchanged, or with red and blue exchanged when isRGBOrBGR is false.
-ZemGPUImgStickerPaperFilter::ZemGPUImgStickerPaperFilter() : headRotation(1.0f) { stickerDrawer.ownsTexture = false; }
+// The sticker quads are the one drawing that is placed in depth, so this
+// target alone keeps a depth buffer.
+ZemGPUImgStickerPaperFilter::ZemGPUImgStickerPaperFilter() : headRotation(1.0f) {
+  stickerDrawer.ownsTexture = false;
+  frameBuffer.bWithDepth = true;
+}
 
 // The texture cache and the part tables are process-wide objects that outlive
 // no filter at unload (they are destroyed first and free their own contents),
