@@ -147,20 +147,8 @@ Photo LoadPhoto(const char* path) {
   return {image.cols, image.rows, std::vector<unsigned char>(image.data, image.data + image.dataSize)};
 }
 
-// The photo tiled over the frame, every other tile mirrored, so that no
-// seam cuts through the picture's content.
 std::vector<unsigned char> TiledPhoto(const Photo& photo, int width, int height) {
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int tileX = x / photo.width, tileY = y / photo.height;
-      int px = x % photo.width, py = y % photo.height;
-      if (tileX % 2) px = photo.width - 1 - px;
-      if (tileY % 2) py = photo.height - 1 - py;
-      std::copy_n(&photo.rgb[(static_cast<size_t>(py) * photo.width + px) * 3], 3,
-                  &rgb[(static_cast<size_t>(y) * width + x) * 3]);
-    }
-  return rgb;
+  return bench::TiledPhoto(photo.rgb.data(), photo.width, photo.height, width, height);
 }
 
 struct Difference {
@@ -287,6 +275,7 @@ void Cold(const char* photoPath, Library& build, const std::string& root) {
   start = bench::NowMs();
   build.SetFullDefaults();
   const double initialisation = bench::NowMs() - start;
+  if (getenv("P_PERF")) { auto f = reinterpret_cast<bool(*)(bool)>(dlsym(build.handle, "_Z32QMZARSDKSetShowPerformanceStaticb")); if (f) f(true); else fprintf(stderr,"noperf\n"); }
   const double first = build.RenderMs(rgb, width, height);
   const double second = build.RenderMs(rgb, width, height);
   std::fprintf(stderr, "context %.1f ms, initialisation %.1f ms, first frame %.1f ms, second frame %.1f ms\n",

@@ -26,6 +26,13 @@ void TearDownEnvironment() {
   g_bGLEnvironmentCreated = false;
 }
 
+// The passes of the full frame are warmed once both halves of the set-up
+// are done (faces need the models, the passes their context and folders),
+// on the thread whose context is current.
+void WarmUpWhenReady() {
+  if (g_bInitialized && g_bGLEnvironmentCreated && qmzplat::IsCurrent(g_hGLContext)) WarmUpDefaultFramePasses();
+}
+
 }  // namespace
 
 int CreateOffscreenGLWindow(int width, int height) {
@@ -92,6 +99,7 @@ bool QMZARSDKInitOpenglEnvironment(int width, int height) {
   if (g_bGLEnvironmentCreated) TearDownEnvironment();
   CreateOffscreenGLWindow(width, height);
   g_bGLEnvironmentCreated = true;
+  WarmUpWhenReady();
   return true;
 }
 
@@ -114,6 +122,7 @@ bool QMZARSDKInitialization(const char*, const char*, const char*) {
   g_faceTracker.LoadModels(g_rootDirectory);
   g_bStickerLoadingEnabled = true;
   g_bInitialized = true;
+  WarmUpWhenReady();
   return true;
 }
 
