@@ -275,7 +275,6 @@ void Cold(const char* photoPath, Library& build, const std::string& root) {
   start = bench::NowMs();
   build.SetFullDefaults();
   const double initialisation = bench::NowMs() - start;
-  if (getenv("P_PERF")) { auto f = reinterpret_cast<bool(*)(bool)>(dlsym(build.handle, "_Z32QMZARSDKSetShowPerformanceStaticb")); if (f) f(true); else fprintf(stderr,"noperf\n"); }
   const double first = build.RenderMs(rgb, width, height);
   const double second = build.RenderMs(rgb, width, height);
   std::fprintf(stderr, "context %.1f ms, initialisation %.1f ms, first frame %.1f ms, second frame %.1f ms\n",
