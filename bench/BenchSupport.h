@@ -39,6 +39,23 @@ inline std::vector<uint8_t> TestFrame(int width, int height) {
   return rgb;
 }
 
+// A photo of packed RGB bytes tiled over a frame, every other tile mirrored,
+// so that no seam cuts through the picture's content.
+inline std::vector<uint8_t> TiledPhoto(const uint8_t* photo, int photoWidth, int photoHeight, int width,
+                                       int height) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int tileX = x / photoWidth, tileY = y / photoHeight;
+      int px = x % photoWidth, py = y % photoHeight;
+      if (tileX % 2) px = photoWidth - 1 - px;
+      if (tileY % 2) py = photoHeight - 1 - py;
+      std::copy_n(&photo[(static_cast<size_t>(py) * photoWidth + px) * 3], 3,
+                  &rgb[(static_cast<size_t>(y) * width + x) * 3]);
+    }
+  return rgb;
+}
+
 struct Size {
   int width;
   int height;

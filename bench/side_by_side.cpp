@@ -4,14 +4,18 @@
 // lie apart. Run by bench/side_by_side, which builds both.
 //
 //   side_by_side_bench warm FRAMES PHOTO NEW_LIB NEW_ROOT OLD_LIB OLD_ROOT
+//   side_by_side_bench full FRAMES PHOTO WIDTH HEIGHT LIB ROOT
 //   side_by_side_bench cold PHOTO LIB ROOT
 //
 // warm: at 1280x720 and 1920x1080, the skin levels at their defaults, face
 // shape 0, stickers hidden, no colour filter, no face models (the work both
-// builds can do); then the full default frame (face models, face shape,
-// stickers, a colour filter), which the older build may do less of.
-// cold: context creation and the first frame at 1280x720 of one build; run it
-// in a fresh process with MESA_SHADER_CACHE_DISABLE=true.
+// builds can do); then the full default frame (faces found on every frame in
+// mode 0, face shape 50/40, the default stickers, colour filter cool).
+// full: the full default frame of one build alone in its process, for its
+// median and the process's peak resident memory.
+// cold: context creation, initialisation and the first full default frame at
+// 1280x720 of one build; run it in a fresh process with
+// MESA_SHADER_CACHE_DISABLE=true.
 //
 // The report goes to standard error: the library prints its own lines on
 // standard output (every detection prints two).
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,7 @@ struct Library {
   bool (*SetThinChinParam)(int) = nullptr;
   bool (*SetShowStickerPapers)(bool) = nullptr;
   bool (*ChangeFilter)(const char*) = nullptr;
+  bool (*SetOptimizationMode)(int) = nullptr;
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLSurface surface = EGL_NO_SURFACE;
   EGLContext context = EGL_NO_CONTEXT;
@@ -78,6 +84,7 @@ struct Library {
     Find(&SetThinChinParam, "_Z24QMZARSDKSetThinChinParami");
     Find(&SetShowStickerPapers, "_Z28QMZARSDKSetShowStickerPapersb");
     Find(&ChangeFilter, "_Z20QMZARSDKChangeFilterPKc");
+    Find(&SetOptimizationMode, "_Z27QMZARSDKSetOptimizationModei");
   }
 
   // The library makes its context current; it is kept to switch back to.
@@ -106,7 +113,10 @@ struct Library {
     ChangeFilter("filter_none");
   }
 
+  // Face models loaded, faces found on every frame.
   void SetFullDefaults() const {
+    Initialization("", "", "");
+    SetOptimizationMode(0);
     SetBeautyOnly();
     SetBigEyeParam(50);
     SetThinChinParam(40);
@@ -137,20 +147,8 @@ Photo LoadPhoto(const char* path) {
   return {image.cols, image.rows, std::vector<unsigned char>(image.data, image.data + image.dataSize)};
 }
 
-// The photo tiled over the frame, every other tile mirrored, so that no
-// seam cuts through the picture's content.
 std::vector<unsigned char> TiledPhoto(const Photo& photo, int width, int height) {
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int tileX = x / photo.width, tileY = y / photo.height;
-      int px = x % photo.width, py = y % photo.height;
-      if (tileX % 2) px = photo.width - 1 - px;
-      if (tileY % 2) py = photo.height - 1 - py;
-      std::copy_n(&photo.rgb[(static_cast<size_t>(py) * photo.width + px) * 3], 3,
-                  &rgb[(static_cast<size_t>(y) * width + x) * 3]);
-    }
-  return rgb;
+  return bench::TiledPhoto(photo.rgb.data(), photo.width, photo.height, width, height);
 }
 
 struct Difference {
@@ -214,34 +212,73 @@ bool Warm(int frames, const char* photoPath, Library& fresh, const std::string& 
                  oldMs / newMs, d.largest, 100.0 * static_cast<double>(d.differingBytes) / rgb.size());
   }
 
-  std::fprintf(stderr, "\nfull default frame: face models, face shape 50/40, stickers, colour filter cool\n");
+  std::fprintf(stderr,
+               "\nfull default frame: faces on every frame (mode 0), face shape 50/40, default stickers, colour "
+               "filter cool\n");
+  std::fprintf(stderr, "%-10s %9s %9s %8s %9s %14s\n", "size", "old ms", "new ms", "old/new", "max diff",
+               "differing");
   for (const bench::Size& size : kSizes) {
     const std::vector<unsigned char> rgb = TiledPhoto(photo, size.width, size.height);
     CreateEnvironments(builds, roots, size);
     for (Library* build : builds) {
       build->MakeCurrent();
-      build->Initialization("", "", "");
       build->SetFullDefaults();
     }
     RenderInTurn(builds, rgb, size.width, size.height, kWarmUpFrames);
     RenderInTurn(builds, rgb, size.width, size.height, frames);
-    std::fprintf(stderr, "%4dx%-5d %9.2f %9.2f   (the old build does only what it has)\n", size.width,
-                 size.height, bench::Median(old.times), bench::Median(fresh.times));
+    const double oldMs = bench::Median(old.times), newMs = bench::Median(fresh.times);
+    const Difference d = Compare(old.output, fresh.output);
+    std::fprintf(stderr, "%4dx%-5d %9.2f %9.2f %8.2f %9d %13.3f%%\n", size.width, size.height, oldMs, newMs,
+                 oldMs / newMs, d.largest, 100.0 * static_cast<double>(d.differingBytes) / rgb.size());
   }
   return agree;
+}
+
+// A size field of this process's status ("VmHWM:" the peak resident memory,
+// "VmRSS:" the current one), in kB (0 when unknown).
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == field && status >> value) return value;
+  }
+  return 0;
+}
+
+void Full(int frames, const char* photoPath, int width, int height, Library& build, const std::string& root) {
+  const Photo photo = LoadPhoto(photoPath);
+  const std::vector<unsigned char> rgb = TiledPhoto(photo, width, height);
+  const long atStart = StatusKb("VmRSS:");
+  build.CreateEnvironment(root, width, height);
+  const long withContext = StatusKb("VmRSS:");
+  build.SetFullDefaults();
+  const long initialised = StatusKb("VmRSS:");
+  build.RenderMs(rgb, width, height);
+  const long firstFrame = StatusKb("VmRSS:");
+  for (int i = 1; i < kWarmUpFrames; ++i) build.RenderMs(rgb, width, height);
+  build.times.clear();
+  for (int i = 0; i < frames; ++i) build.times.push_back(build.RenderMs(rgb, width, height));
+  std::fprintf(stderr, "full %.2f ms, peak %ld kB\n", bench::Median(build.times), StatusKb("VmHWM:"));
+  std::fprintf(stderr, "resident kB: start %ld, context +%ld, initialisation +%ld, first frame +%ld, then +%ld\n",
+               atStart, withContext - atStart, initialised - withContext, firstFrame - initialised,
+               StatusKb("VmRSS:") - firstFrame);
 }
 
 void Cold(const char* photoPath, Library& build, const std::string& root) {
   const Photo photo = LoadPhoto(photoPath);
   const int width = 1280, height = 720;
   const std::vector<unsigned char> rgb = TiledPhoto(photo, width, height);
-  const double start = bench::NowMs();
+  double start = bench::NowMs();
   build.CreateEnvironment(root, width, height);
   const double context = bench::NowMs() - start;
-  build.SetBeautyOnly();
+  start = bench::NowMs();
+  build.SetFullDefaults();
+  const double initialisation = bench::NowMs() - start;
   const double first = build.RenderMs(rgb, width, height);
   const double second = build.RenderMs(rgb, width, height);
-  std::fprintf(stderr, "context %.1f ms, first frame %.1f ms, second frame %.1f ms\n", context, first, second);
+  std::fprintf(stderr, "context %.1f ms, initialisation %.1f ms, first frame %.1f ms, second frame %.1f ms\n",
+               context, initialisation, first, second);
 }
 
 }  // namespace
@@ -255,6 +292,12 @@ int main(int argc, char** argv) {
     // Neither build is unloaded: both contexts share the process's display.
     return Warm(std::atoi(argv[2]), argv[3], fresh, argv[5], old, argv[7]) ? 0 : 1;
   }
+  if (mode == "full" && argc == 8) {
+    Library build;
+    build.Open(argv[6], "build");
+    Full(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]), build, argv[7]);
+    return 0;
+  }
   if (mode == "cold" && argc == 5) {
     Library build;
     build.Open(argv[3], "build");
@@ -263,7 +306,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: %s warm FRAMES PHOTO NEW_LIB NEW_ROOT OLD_LIB OLD_ROOT\n"
+               "       %s full FRAMES PHOTO WIDTH HEIGHT LIB ROOT\n"
                "       %s cold PHOTO LIB ROOT\n",
-               argv[0], argv[0]);
+               argv[0], argv[0], argv[0]);
   return 2;
 }

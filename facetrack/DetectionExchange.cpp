@@ -2,8 +2,10 @@
 
 namespace {
 
-std::unique_ptr<ZemImgUtil::Mat> DeepCopy(const ZemImgUtil::Mat& image) {
-  return std::make_unique<ZemImgUtil::Mat>(image.rows, image.cols, image.type, image.data);
+// A deep copy into *copy, reusing its buffer when it has one.
+void CopyInto(const ZemImgUtil::Mat& image, std::unique_ptr<ZemImgUtil::Mat>* copy) {
+  if (!*copy) *copy = std::make_unique<ZemImgUtil::Mat>();
+  (*copy)->Create(image.rows, image.cols, image.type, image.data);
 }
 
 }  // namespace
@@ -11,17 +13,19 @@ std::unique_ptr<ZemImgUtil::Mat> DeepCopy(const ZemImgUtil::Mat& image) {
 void DetectionExchange::PostFrame(const ZemImgUtil::Mat* frame, const float* scale) {
   if (!frame) return;
   // The copy is made outside the lock, so the worker never waits for it.
-  std::unique_ptr<ZemImgUtil::Mat> copy = DeepCopy(*frame);
+  CopyInto(*frame, &spareFrame);
   std::lock_guard<std::mutex> lock(frameMutex);
-  pendingFrame.swap(copy);
+  pendingFrame.swap(spareFrame);
   pendingScale = *scale;
 }
 
 void DetectionExchange::TakeFrame(std::unique_ptr<ZemImgUtil::Mat>* copy, float* scale) {
   std::lock_guard<std::mutex> lock(frameMutex);
-  copy->reset();
-  if (!pendingFrame) return;
-  *copy = DeepCopy(*pendingFrame);
+  if (!pendingFrame) {
+    copy->reset();
+    return;
+  }
+  CopyInto(*pendingFrame, copy);
   *scale = pendingScale;
 }
 

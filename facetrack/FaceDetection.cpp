@@ -44,9 +44,10 @@ void DetectOneFrame(const ZemImgUtil::Mat* frame, float scale) {
 }
 
 void RunDetectionWorker(float scale) {
+  // One copy for the worker's life: frames of one size reuse its buffer.
+  std::unique_ptr<ZemImgUtil::Mat> copy;
   for (;;) {
     DetectionExchange& exchange = Exchange();
-    std::unique_ptr<ZemImgUtil::Mat> copy;
     exchange.TakeFrame(&copy, &scale);
     if (copy) {
       FaceValueLists landmarks68, landmarks81, poses;

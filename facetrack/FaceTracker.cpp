@@ -78,10 +78,9 @@ int FaceTracker::Track(const ZemImgUtil::Mat* frame, FaceTrackList* tracks, floa
   }
   const DetectionReduction reduction = DetectionReductionFor(frame->rows, frame->cols);
   outputScale = reduction.factor * scale;
-  ZemImgUtil::Mat detectionImage;
-  MakeDetectionImage(*frame, reduction, &detectionImage);
+  MakeDetectionImage(*frame, reduction, &detectionImage_);
   detector->set(seeta::FaceDetector::PROPERTY_MIN_FACE_SIZE, static_cast<double>(minFaceSize));
-  return TrackFaces(&detectionImage, tracks);
+  return TrackFaces(&detectionImage_, tracks);
 }
 
 void FaceTracker::MatchWithHistory(FaceTrack* track) const {
@@ -121,9 +120,19 @@ bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaRect& box, Fa
   return true;
 }
 
+seeta::ImageData& FaceTracker::FaceLibraryImageFor(const ZemImgUtil::Mat& bgr) {
+  if (faceLibraryImage_) {
+    const SeetaImageData kept = *faceLibraryImage_;
+    if (kept.width == bgr.cols && kept.height == bgr.rows && kept.channels == bgr.channels) return *faceLibraryImage_;
+  }
+  faceLibraryImage_.reset();
+  faceLibraryImage_ = std::make_unique<seeta::ImageData>(bgr.cols, bgr.rows, bgr.channels);
+  return *faceLibraryImage_;
+}
+
 int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
   DeleteTracks(tracks);
-  seeta::ImageData image(bgr->cols, bgr->rows, bgr->channels);
+  seeta::ImageData& image = FaceLibraryImageFor(*bgr);
   std::memcpy(image.data(), bgr->data, image.size());
   const SeetaFaceInfoArray faces = detector->detect(image);
   if (faces.size == 0) DeleteTracks(&history);

@@ -12,6 +12,7 @@
 namespace seeta {
 class FaceDetector;
 class FaceLandmarker;
+class ImageData;
 }  // namespace seeta
 
 // How a frame is reduced for detection: until its longer side is 320 or its
@@ -65,4 +66,11 @@ class FaceTracker {
   // Marks, steadies and derives one face's points; false when the landmarker
   // gave other than 81 points.
   bool MarkFace(const SeetaImageData& image, const SeetaRect& box, FaceTrack* track) const;
+  // The face library's image of bgr's size, kept while that size holds.
+  seeta::ImageData& FaceLibraryImageFor(const ZemImgUtil::Mat& bgr);
+
+  // The detection image and the face library's copy of it, kept from one
+  // detection to the next: frames of one size then allocate no image.
+  ZemImgUtil::Mat detectionImage_;
+  std::unique_ptr<seeta::ImageData> faceLibraryImage_;
 };

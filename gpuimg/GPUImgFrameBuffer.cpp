@@ -49,13 +49,15 @@ GLuint GPUImgFrameBuffer::CreateTexture(int newWidth, int newHeight) {
 }
 
 void GPUImgFrameBuffer::CreateBuffers(int newWidth, int newHeight) {
-  if (newWidth == width && newHeight == height && framebuffer != 0 && depthRenderbuffer != 0) return;
+  if (newWidth == width && newHeight == height && framebuffer != 0 && (depthRenderbuffer != 0 || !bWithDepth))
+    return;
   width = newWidth;
   height = newHeight;
   DeleteFramebuffer(framebuffer);
   DeleteRenderbuffer(depthRenderbuffer);
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  if (!bWithDepth) return;
   glGenRenderbuffers(1, &depthRenderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, newWidth, newHeight);

@@ -66,3 +66,14 @@ void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height)
 void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height) {
   RenderStageA(input, output, width, height, true);
 }
+
+void WarmUpBeautyAndColorPasses(GLuint input, int* output, int width, int height) {
+  // Levels above 0 run every pass of the chain; the next frame sets its own.
+  g_skinBeautifyFilter.skinSmoothLevel = 100.0f;
+  g_skinBeautifyFilter.whiteSkinLevel = 40.0f;
+  g_skinBeautifyFilter.redFaceLevel = 0.8f;
+  int t = 0;
+  g_skinBeautifyFilter.RenderToTexture(input, &t, width, height);
+  g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
+  *output = t;
+}

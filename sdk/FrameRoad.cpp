@@ -2,9 +2,12 @@
 // road (a host texture), both ending in the same two stages.
 #include "sdk/FrameRoad.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "facetrack/FaceDetection.h"
 #include "gpuimg/GLHostState.h"
@@ -112,6 +115,11 @@ bool TextureFrameFits(int width, int height) {
   return FrameFitsGL(width, height) || RefuseFrame(width, height);
 }
 
+// A new frame size has every pass remake its target: Mesa frees the old
+// frame-sized blocks, and the allocator would keep them resident, above the
+// next size's new ones, for as long as the process runs.
+void ReturnFreedMemory() { malloc_trim(0); }
+
 // Stage A, detection hand-over and stage B on one texture; returns the result.
 int RenderStages(GLuint texture, int width, int height, bool turned) {
   int stageA = 0;
@@ -122,6 +130,7 @@ int RenderStages(GLuint texture, int width, int height, bool turned) {
   CollectFaceDetection();
   int result = 0;
   RenderFaceShapeAndStickerStage(static_cast<GLuint>(stageA), &result, width, height);
+  if (width != g_lastResultWidth || height != g_lastResultHeight) ReturnFreedMemory();
   g_lastResultTexture = result;
   g_lastResultWidth = width;
   g_lastResultHeight = height;
@@ -178,6 +187,14 @@ bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool
 
 namespace {
 
+// The road works on its own copy of the host's bytes, in a buffer that lives
+// from frame to frame: a new frame-sized block every frame would leave the
+// allocator's freed blocks resident.
+ZemImgUtil::Mat& CopyOfHostFrame(const unsigned char* rgb, int width, int height) {
+  g_hostFrameCopy.Create(height, width, 2, rgb);
+  return g_hostFrameCopy;
+}
+
 // The image road up to the result; the window receives the result only when
 // asked (a read-back takes the result from its own target instead).
 int RenderImageRoad(ZemImgUtil::Mat& image, bool drawIntoWindow) {
@@ -228,16 +245,14 @@ int RenderImageIntoWindow(const unsigned char* rgb, int width, int height) {
   if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
-  ZemImgUtil::Mat frame(height, width, 2, rgb);
-  return RenderMatIntoWindow(frame);
+  return RenderMatIntoWindow(CopyOfHostFrame(rgb, width, height));
 }
 
 int RenderImageAndReadBack(const unsigned char* rgb, int width, int height, unsigned char* outRgb) {
   if (!ImageFrameFits(width, height)) return 0;
   ViewportGuard viewport;
   glViewport(0, 0, width, height);
-  ZemImgUtil::Mat frame(height, width, 2, rgb);
-  const int texture = RenderImageRoad(frame, false);
+  const int texture = RenderImageRoad(CopyOfHostFrame(rgb, width, height), false);
 
   const float start = GetSecondsNow();
   ReadBackResult(texture, width, height, outRgb, false);
@@ -278,10 +293,10 @@ int RenderHostTexture(int texture, int width, int height, int* outTexture) {
     ClearBoundFramebuffer();
     DrawTextureWithFilter(g_displayFilter, source);
   }
-  ZemImgUtil::Mat rgba;
+  ZemImgUtil::Mat& rgba = g_detectionCopyRgba;
   rgba.Create(copy.height, copy.width, 3);
   ReadPixelsToClient(copy.width, copy.height, GL_RGBA, rgba.data);
-  ZemImgUtil::Mat rgb;
+  ZemImgUtil::Mat& rgb = g_detectionCopyRgb;
   rgb.Create(copy.height, copy.width, 2);
   ZemImgUtil::RgbaToRgb(rgba.data, rgb.data, copy.width, copy.height);
   UnbindFramebuffer();
@@ -314,7 +329,40 @@ bool IsRgbFrame(const ZemImgUtil::Mat& image) {
   return image.data != nullptr && image.isByte && image.channels == 3 && image.dataSize >= bytes;
 }
 
+// The units the passes bind (the frame, their extra textures, the chained
+// pass's two), left empty with unit 0 active, as a new context has them.
+void UnbindTextureUnits() {
+  for (GLenum unit = 0; unit <= 6; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glUseProgram(0);
+}
+
 }  // namespace
+
+void WarmUpDefaultFramePasses() {
+  // Not powers of two, as frames are: Mesa builds other code for textures
+  // whose sides are.
+  constexpr int kWidth = 200, kHeight = 136;
+  // Mid grey, opaque, in the formats the passes meet: the turned frame's
+  // repeating texture, and a clamped one as sticker frames are.
+  const std::vector<unsigned char> grey(static_cast<size_t>(kWidth) * kHeight * 4, 128);
+  GLuint frame = 0, sticker = 0;
+  UploadTexture(GL_RGBA, GL_REPEAT, grey.data(), kWidth, kHeight, &frame);
+  UploadTexture(GL_RGBA, GL_CLAMP_TO_EDGE, grey.data(), kWidth, kHeight, &sticker);
+  {
+    ViewportGuard viewport;
+    glViewport(0, 0, kWidth, kHeight);
+    int stageA = 0;
+    WarmUpBeautyAndColorPasses(frame, &stageA, kWidth, kHeight);
+    WarmUpFaceShapeAndStickerPasses(static_cast<GLuint>(stageA), sticker, kWidth, kHeight);
+  }
+  DeleteTextureName(frame);
+  DeleteTextureName(sticker);
+  UnbindTextureUnits();
+}
 
 // The exports: a null pointer is refused with the failure value, and nothing
 // thrown inside reaches the host.

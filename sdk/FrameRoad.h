@@ -40,3 +40,13 @@ void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height)
 // without the flip pass wherever a later pass of the stage runs.
 void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height);
 void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int height);
+
+// Mesa builds a program's code at its first draw, which cost the host's
+// first frame half a second. These draw a small frame once through the
+// passes of the full default frame (skin beauty, the cool filter, a face's
+// warp and the sticker pass) without reading or changing any setting, result
+// or sticker state, and leave the texture units empty; the passes' targets
+// are remade at the first frame's size.
+void WarmUpDefaultFramePasses();
+void WarmUpBeautyAndColorPasses(GLuint input, int* output, int width, int height);
+void WarmUpFaceShapeAndStickerPasses(GLuint input, GLuint stickerTexture, int width, int height);

@@ -28,6 +28,16 @@ void TearDownEnvironment() {
   g_bGLEnvironmentCreated = false;
 }
 
+// The passes of the full frame are warmed once both halves of the set-up
+// are done (faces need the models, the passes their context and folders),
+// on the thread whose context is current.
+void WarmUpWhenReady() {
+  if (!g_bInitialized || !g_bGLEnvironmentCreated || !qmzplat::IsCurrent(g_hGLContext)) return;
+  // The host may have set state of its own on the context since it was made.
+  const ScopedHostGLState hostState;
+  WarmUpDefaultFramePasses();
+}
+
 }  // namespace
 
 int CreateOffscreenGLWindow(int width, int height) {
@@ -101,6 +111,7 @@ bool InitializeOnce() {
   g_faceTracker.LoadModels(g_rootDirectory);
   g_bStickerLoadingEnabled = true;
   g_bInitialized = true;
+  WarmUpWhenReady();
   return true;
 }
 
@@ -130,6 +141,7 @@ bool QMZARSDKInitOpenglEnvironment(int width, int height) {
     if (g_bGLEnvironmentCreated) TearDownEnvironment();
     CreateOffscreenGLWindow(width, height);
     g_bGLEnvironmentCreated = true;
+    WarmUpWhenReady();
     return true;
   });
 }

@@ -14,6 +14,9 @@ int g_lastResultWidth = 0;
 int g_lastResultHeight = 0;
 std::atomic<double> g_performanceFrequency{-1.0};
 std::vector<unsigned char> g_frameRowsRgba;
+ZemImgUtil::Mat g_hostFrameCopy;
+ZemImgUtil::Mat g_detectionCopyRgba;
+ZemImgUtil::Mat g_detectionCopyRgb;
 
 // GL environment.
 bool g_bInitialized = false;

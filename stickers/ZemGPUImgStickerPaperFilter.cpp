@@ -86,7 +86,12 @@ void AdvanceFrame(const StickerPart& part, int32_t frame) {
 
 // The copy pass is the base's pass-through program and its SetShaderParams:
 // the input unchanged, or with red and blue exchanged when isRGBOrBGR is false.
-ZemGPUImgStickerPaperFilter::ZemGPUImgStickerPaperFilter() : headRotation(1.0f) { stickerDrawer.ownsTexture = false; }
+// The sticker quads are the one drawing that is placed in depth, so this
+// target alone keeps a depth buffer.
+ZemGPUImgStickerPaperFilter::ZemGPUImgStickerPaperFilter() : headRotation(1.0f) {
+  stickerDrawer.ownsTexture = false;
+  frameBuffer.bWithDepth = true;
+}
 
 // The texture cache and the part tables are process-wide objects that outlive
 // no filter at unload (they are destroyed first and free their own contents),
@@ -105,8 +110,42 @@ void ZemGPUImgStickerPaperFilter::DrawQuad() {
   const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
   glDisable(GL_DEPTH_TEST);
   ZemGPUImgBaseFilter::DrawQuad();
+  if (warmUpTexture_)
+    DrawWarmUpSticker();
+  else
+    RenderStickers(faceLandmarks, facePoses);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+}
+
+void ZemGPUImgStickerPaperFilter::DrawStickersOnto(const GPUImgFrameBuffer& target, int width, int height) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(0, 0, width, height);
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
   RenderStickers(faceLandmarks, facePoses);
   if (depthTest) glEnable(GL_DEPTH_TEST);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ZemGPUImgStickerPaperFilter::WarmUpPrograms(GLuint texture, int width, int height) {
+  warmUpTexture_ = texture;
+  int out = 0;
+  RenderToTexture(texture, &out, width, height);
+  warmUpTexture_ = 0;
+}
+
+void ZemGPUImgStickerPaperFilter::DrawWarmUpSticker() {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const float width = static_cast<float>(viewport[2]), height = static_cast<float>(viewport[3]);
+  stickerDrawer.SetupCamera(viewport[2], viewport[3]);
+  stickerDrawer.ComputeModelView(glm::mat4(1.0f), width / 2.0f, height / 2.0f, 0.0f, width, height);
+  stickerDrawer.texture = warmUpTexture_;
+  stickerDrawer.DrawStickerQuad(1.0f, 1.0f, 0.0f, 0.0f);
+  stickerDrawer.texture = 0;
 }
 
 void ZemGPUImgStickerPaperFilter::SetFaces(const FaceLists& landmarks, const FaceLists& poses) {

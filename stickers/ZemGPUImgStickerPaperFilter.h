@@ -39,6 +39,16 @@ class ZemGPUImgStickerPaperFilter : public ZemGPUImgBaseFilter {
   void SetFaces(const FaceLists& landmarks, const FaceLists& poses);
   // One sticker pass over the current viewport.
   void RenderStickers(const FaceLists& landmarks, const FaceLists& poses);
+  // The pass drawn straight into target, over the width x height frame it
+  // holds, when the caller owns that frame and needs no copy of it: the same
+  // pixels the pass's copy and stickers give, without the copy.
+  void DrawStickersOnto(const GPUImgFrameBuffer& target, int width, int height);
+  // Renders texture into the filter's target as a pass does, with one
+  // sticker quad of texture (clamped RGBA, as sticker frames are) over the
+  // whole view in place of the package's parts: Mesa builds the pass's code
+  // at its first draw, which then need not wait for a frame. No package,
+  // counter or animation is touched.
+  void WarmUpPrograms(GLuint texture, int width, int height);
   // headRotation = Rz(-pose[2]) x Ry(-pose[1]) x Rx(pose[0]).
   void ComputeHeadRotation(std::vector<float> pose);
   // The box around the listed landmarks, or the range first..last; a single
@@ -56,6 +66,9 @@ class ZemGPUImgStickerPaperFilter : public ZemGPUImgBaseFilter {
   // The drawing object of the passes. Its sticker program is kept from pass
   // to pass and goes with the filter's other GL objects.
   FaceStickerComponent stickerDrawer;
+  GLuint warmUpTexture_ = 0;  // not 0 only inside WarmUpPrograms
+
+  void DrawWarmUpSticker();
 
   void DrawBackgroundParts(const std::vector<StickerPart>& parts, int viewWidth, int viewHeight);
   void DrawFaceParts(const std::vector<StickerPart>& parts, const std::vector<float>& landmarks,

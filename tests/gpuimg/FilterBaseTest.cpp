@@ -151,6 +151,26 @@ TEST_F(FilterBase, RenderTargetIsReusedAtOneSizeAndRemadeAtAnother) {
   glDeleteTextures(1, &input);
 }
 
+// A pass that never draws with depth testing has no depth buffer, so a
+// depth test the host left on cannot hold its pixels back.
+TEST_F(FilterBase, RenderTargetHasDepthOnlyWhenAskedFor) {
+  const Bytes rgb = PatternRgb(6, 4);
+  const GLuint input = UploadRgb(rgb, 6, 4);
+  ZemGPUImgFlipFilter filter;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_NEVER);
+  EXPECT_EQ(RenderThrough(filter, input, 6, 4), rgb);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_DEPTH_TEST);
+  EXPECT_EQ(filter.frameBuffer.depthRenderbuffer, 0u);
+
+  ZemGPUImgFlipFilter withDepth;
+  withDepth.frameBuffer.bWithDepth = true;
+  RenderThrough(withDepth, input, 6, 4);
+  EXPECT_TRUE(glIsRenderbuffer(withDepth.frameBuffer.depthRenderbuffer));
+  glDeleteTextures(1, &input);
+}
+
 TEST_F(FilterBase, ReleaseThenRenderRebuildsTheSameImage) {
   const Bytes rgb = PatternRgb(7, 5);
   const GLuint input = UploadRgb(rgb, 7, 5);

@@ -41,6 +41,31 @@ TEST_F(Environment, MakingItAgainReplacesContextAndRebuildsEverything) {
   EXPECT_NE(g_displayFilter.program, 0u);
 }
 
+// Once the models and the context are both there, the full frame's passes
+// are drawn ahead of the first frame: no result, face or sticker state comes
+// of it, and the texture units are left empty.
+TEST_F(Environment, SetUpBuildsTheFullFramesPassesAndTouchesNoState) {
+  QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
+  ASSERT_TRUE(QMZARSDKInitialization("", "", ""));
+  const int32_t passes = g_stickerPassCounter;
+  const bool changed = g_bStickerPaperChanged;
+  ASSERT_TRUE(QMZARSDKInitOpenglEnvironment(64, 64));
+  EXPECT_NE(g_coolFilter.program, 0u);
+  EXPECT_NE(g_faceSurgeryFilters[0].program, 0u);
+  EXPECT_EQ(g_lastResultTexture, 0);
+  EXPECT_FALSE(g_bFacesDetected);
+  EXPECT_TRUE(g_faceLandmarks68.empty());
+  EXPECT_EQ(g_stickerPassCounter, passes);
+  EXPECT_EQ(g_bStickerPaperChanged, changed) << "the package is loaded by the first frame, not before";
+  for (GLenum unit = 0; unit <= 6; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0) << "unit " << unit;
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
 TEST_F(Environment, DestroyingTwiceTouchesNothingTheSecondTime) {
   EXPECT_TRUE(QMZARSDKDestroyOpenglEnvironment());
   EXPECT_FALSE(g_bGLEnvironmentCreated);

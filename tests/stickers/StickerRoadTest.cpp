@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "gpuimg/PngLoader.h"
+#include "sdk/FrameRoad.h"
 #include "sdk/QMZARSDK.h"
+#include "sdk/SdkGlobals.h"
 #include "tests/support/GLTestSupport.h"
+#include "tests/support/SyntheticFace.h"
 
 using testgl::Bytes;
 
@@ -111,6 +114,44 @@ TEST_F(StickersOnTheRoad, APhotoWithoutAFaceGetsNoSticker) {
   Bytes plain, stickered;
   RenderBoth(photo, &plain, &stickered);
   EXPECT_EQ(plain, stickered);
+}
+
+// Stage B draws the stickers straight onto the last warp's target; the
+// bytes are those of the sticker pass copying that warp's result and drawing
+// over the copy, the animation in the same place.
+TEST_F(StickersOnTheRoad, StickersOnTheWarpedFrameAreTheCopyingPassesBytes) {
+  constexpr int kWidth = 160, kHeight = 120;
+  QMZARSDKInitOpenglEnvironment(kWidth, kHeight);
+  QMZARSDKSetShowStickerPapers(true);
+  QMZARSDKSetBigEyeParam(50);
+  QMZARSDKSetThinChinParam(40);
+  const std::vector<float> face = testgl::SyntheticFace68(80.0f, 55.0f, 60.0f);
+  g_faceLandmarks68 = {face};
+  g_facePoses = {{0.0f, 0.0f, 0.0f}};
+  g_bFacesDetected = true;
+  const GLuint input = testgl::UploadRgb(testgl::PatternRgb(kWidth, kHeight, 3), kWidth, kHeight);
+  // The package loads on the first pass; each pass then moves the animation.
+  int staged = 0;
+  RenderFaceShapeAndStickerStage(input, &staged, kWidth, kHeight);
+  const int32_t passes = g_stickerPassCounter;
+  const StickerFrameIndexTable frames = g_stickerFrameIndex;
+  RenderFaceShapeAndStickerStage(input, &staged, kWidth, kHeight);
+  const Bytes stage = testgl::ReadTextureRgba(static_cast<GLuint>(staged), kWidth, kHeight);
+
+  g_stickerPassCounter = passes;
+  g_stickerFrameIndex = frames;
+  ZemGPUImgFaceSurgery warp;
+  testgl::ShapeWarpForFace(warp, face, 50.0f / 60.0f / 70.0f, 40.0f / 100.0f / 14.0f);
+  int t = 0;
+  warp.RenderToTexture(input, &t, kWidth, kHeight);
+  const Bytes warped = testgl::ReadTextureRgba(static_cast<GLuint>(t), kWidth, kHeight);
+  g_stickerPaperFilter.RenderToTexture(static_cast<GLuint>(t), &t, kWidth, kHeight);
+  EXPECT_EQ(stage, testgl::ReadTextureRgba(static_cast<GLuint>(t), kWidth, kHeight));
+  EXPECT_NE(stage, warped) << "stickers were drawn";
+  g_faceLandmarks68.clear();
+  g_facePoses.clear();
+  g_bFacesDetected = false;
+  glDeleteTextures(1, &input);
 }
 
 }  // namespace
