@@ -22,6 +22,7 @@ std::unique_ptr<FaceTrack> CopyForHistory(const FaceTrack& t) {
   copy->rect = t.rect;
   copy->unscaledLandmarks68 = t.unscaledLandmarks68;
   copy->unscaledRect = t.unscaledRect;
+  copy->meshCrop = t.meshCrop;
   return copy;
 }
 
@@ -98,15 +99,22 @@ void FaceTracker::MatchWithHistory(FaceTrack* track) const {
   track->landmarks68 = match->landmarks68;
   track->landmarks81 = match->landmarks81;
   track->rawPoints = match->rawPoints;
+  track->meshCrop = match->meshCrop;
   track->isNew = false;
   std::printf("size= %d\n", static_cast<int>(track->rawPoints.size()));
 }
 
-bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaRect& box, FaceTrack* t) const {
+bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& face, FaceTrack* t) const {
   const int count = landmarker->number();
-  std::vector<SeetaPointF> points(count > 0 ? count : 0);
-  if (count > 0) landmarker->mark(image, box, points.data());
   if (count != kLandmarkCount) return false;
+  std::vector<SeetaPointF> points(count);
+  const seeta::FaceCrop previousCrop = t->meshCrop;
+  const bool isFace = !t->isNew && previousCrop.side > 0.0
+                          ? landmarker->mark(image, previousCrop, points.data(), &t->meshCrop)
+                          : landmarker->mark(image, face, points.data(), &t->meshCrop);
+  // A box whose crop the network does not take for a face is not one.
+  if (!isFace) return false;
+  const SeetaRect& box = face.pos;
 
   std::vector<SeetaPointF> previous;
   previous.swap(t->rawPoints);
@@ -140,7 +148,7 @@ int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
 
   for (int i = 0; i < faces.size; ++i) {
     FaceTrack* t = (*tracks)[i].get();
-    if (MarkFace(image, faces.data[i].pos, t)) history.push_back(CopyForHistory(*t));
+    if (MarkFace(image, faces.data[i], t)) history.push_back(CopyForHistory(*t));
   }
   std::printf("111 size= %d\n", static_cast<int>(history.size()));
   return static_cast<int>(history.size());

@@ -63,6 +63,6 @@ class FaceTracker {
   // that overlap is above one half.
   void MatchWithHistory(FaceTrack* track) const;
   // Marks, steadies and derives one face's points; false when the landmarker
-  // gave other than 81 points.
-  bool MarkFace(const SeetaImageData& image, const SeetaRect& box, FaceTrack* track) const;
+  // gives other than 81 points or does not take the box for a face.
+  bool MarkFace(const SeetaImageData& image, const SeetaFaceInfo& face, FaceTrack* track) const;
 };

@@ -204,7 +204,7 @@ void FaceDetector::Impl::Detect(const SeetaImageData& image) {
   found.insert(found.end(), farFound.begin(), farFound.end());
   for (const FaceCandidate& c : MergeOverlapping(std::move(found), kMergeOverlap)) {
     const SeetaRect pos = ToRect(c);
-    if (pos.width >= minFaceSize) faces.push_back({pos, c.score});
+    if (pos.width >= minFaceSize) faces.push_back({pos, c.score, {{c.eyes[0], c.eyes[1]}, {c.eyes[2], c.eyes[3]}}});
   }
   if (videoStable) steadier.Steady(image.width, image.height, faces);
 }
