@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "facetrack/HeadPose.h"
 #include "facetrack/LandmarkSets.h"
@@ -129,6 +131,25 @@ bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& fac
   return true;
 }
 
+std::vector<char> FaceTracker::MarkFaces(const SeetaImageData& image, const SeetaFaceInfoArray& faces,
+                                         const FaceTrackList& tracks) const {
+  std::vector<char> marked(static_cast<size_t>(faces.size), 0);
+  auto mark = [&](int i) { marked[i] = MarkFace(image, faces.data[i], tracks[i].get()); };
+  // Each face on a thread of its own, the first on this one: every face of a
+  // frame costs about as much as one.
+  std::vector<std::future<void>> others;
+  for (int i = 1; i < faces.size; ++i) {
+    try {
+      others.push_back(std::async(std::launch::async, mark, i));
+    } catch (const std::system_error&) {
+      mark(i);  // no thread to be had
+    }
+  }
+  if (faces.size > 0) mark(0);
+  for (std::future<void>& other : others) other.get();
+  return marked;
+}
+
 int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
   DeleteTracks(tracks);
   seeta::ImageData image(bgr->cols, bgr->rows, bgr->channels);
@@ -146,9 +167,9 @@ int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
   }
   DeleteTracks(&history);
 
+  const std::vector<char> marked = MarkFaces(image, faces, *tracks);
   for (int i = 0; i < faces.size; ++i) {
-    FaceTrack* t = (*tracks)[i].get();
-    if (MarkFace(image, faces.data[i], t)) history.push_back(CopyForHistory(*t));
+    if (marked[i]) history.push_back(CopyForHistory(*(*tracks)[i]));
   }
   std::printf("111 size= %d\n", static_cast<int>(history.size()));
   return static_cast<int>(history.size());

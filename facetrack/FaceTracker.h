@@ -65,4 +65,8 @@ class FaceTracker {
   // Marks, steadies and derives one face's points; false when the landmarker
   // gives other than 81 points or does not take the box for a face.
   bool MarkFace(const SeetaImageData& image, const SeetaFaceInfo& face, FaceTrack* track) const;
+  // Marks every face into its track, the faces in parallel; per face whether
+  // it was marked.
+  std::vector<char> MarkFaces(const SeetaImageData& image, const SeetaFaceInfoArray& faces,
+                              const FaceTrackList& tracks) const;
 };
