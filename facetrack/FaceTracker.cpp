@@ -15,11 +15,6 @@ namespace {
 constexpr int kLandmarkCount = 81;
 constexpr float kMatchingOverlap = 0.5f;
 constexpr double kVideoStableOn = 1.0;
-// Below the detector's own 0.6: the landmarker's face flag drops the boxes
-// that are not faces. Measured on the test photos reduced, noisy and dark:
-// 6 % more faces found, no false one left (0.4 found 3 % more again, at
-// three times the boxes to reject).
-constexpr double kDetectionThreshold = 0.5;
 
 std::unique_ptr<FaceTrack> CopyForHistory(const FaceTrack& t) {
   auto copy = std::make_unique<FaceTrack>();
@@ -73,7 +68,6 @@ bool FaceTracker::LoadModels(const std::string& rootDirectory) {
   detector = std::make_unique<seeta::FaceDetector>(detectorModel);
   landmarker = std::make_unique<seeta::FaceLandmarker>(landmarkerModel);
   detector->set(seeta::FaceDetector::PROPERTY_VIDEO_STABLE, kVideoStableOn);
-  detector->set(seeta::FaceDetector::PROPERTY_THRESHOLD, kDetectionThreshold);
   return true;
 }
 
