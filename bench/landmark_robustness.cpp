@@ -223,11 +223,8 @@ std::vector<int> MirrorPartners() {
   return partner;
 }
 
-// The faces of one frame through the image road (mode 0: this frame's faces),
-// after a frame without faces so that no earlier face is followed into it.
-Faces Detect(const Image& image) {
-  static const Image blank{64, 64, std::vector<uint8_t>(64 * 64 * 3, 128)};
-  QMZARSDKRenderImage(blank.rgb.data(), blank.width, blank.height);
+// The faces of one frame through the image road (mode 0: this frame's faces).
+Faces Render(const Image& image) {
   QMZARSDKRenderImage(image.rgb.data(), image.width, image.height);
   Faces faces;
   for (const std::vector<float>& list : g_faceLandmarks68) {
@@ -239,6 +236,14 @@ Faces Detect(const Image& image) {
     faces.push_back(p);
   }
   return faces;
+}
+
+// The faces of one frame through the image road,
+// after a frame without faces so that no earlier face is followed into it.
+Faces Detect(const Image& image) {
+  static const Image blank{64, 64, std::vector<uint8_t>(64 * 64 * 3, 128)};
+  QMZARSDKRenderImage(blank.rgb.data(), blank.width, blank.height);
+  return Render(image);
 }
 
 double EyeDistance(const Points& p) { return std::hypot(p[2 * 45] - p[2 * 36], p[2 * 45 + 1] - p[2 * 36 + 1]); }
@@ -329,6 +334,21 @@ double StillSpread(const Image& photo, int frames, double sigma) {
   return spread / EyeDistance(seen[0]);
 }
 
+// A face turning in the plane by degreesPerFrame each frame, followed by the
+// tracker: the median over frames of its point error against the clean
+// points turned with it.
+double TurningError(const Image& photo, const Points& clean, double degreesPerFrame, int frames) {
+  std::vector<double> errors;
+  for (int f = 0; f <= frames; ++f) {
+    const Change turn = Turn(f * degreesPerFrame);
+    const Faces expected = Through(turn, photo, {clean});
+    Matched m;
+    Match(Render(turn.apply(photo)), expected, &m);
+    errors.push_back(m.errors.empty() ? NAN : m.errors[0]);
+  }
+  return Median(errors);
+}
+
 // Recorded points: "photo face x0 y0 ... x67 y67" per line, '#' comments.
 std::map<std::string, Faces> ReadRecorded(const std::string& path) {
   std::map<std::string, Faces> recorded;
@@ -395,8 +415,14 @@ int main(int argc, char** argv) {
                  Median(m.errors));
   }
 
-  std::fprintf(stderr, "still face (astronaut), 40 frames of noise sigma 3: spread %.4f\n",
-               StillSpread(photos[0], 40, 3.0));
+  for (double sigma : {3.0, 8.0}) {
+    std::fprintf(stderr, "still face (astronaut), 40 frames of noise sigma %.0f: spread %.4f\n", sigma,
+                 StillSpread(photos[0], 40, sigma));
+  }
+  for (double step : {1.0, 3.0}) {
+    std::fprintf(stderr, "face turning by %.0f degrees a frame over 30 degrees, followed: error %.4f\n", step,
+                 TurningError(photos[0], clean[0][0], step, static_cast<int>(30 / step)));
+  }
 
   const std::map<std::string, Faces> recorded = ReadRecorded(recordedPath);
   Matched agreement;
