@@ -1,5 +1,7 @@
 #include "facetrack/FaceTracker.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -31,6 +33,15 @@ std::unique_ptr<FaceTrack> CopyForHistory(const FaceTrack& t) {
   copy->unscaledRect = t.unscaledRect;
   copy->meshCrop = t.meshCrop;
   return copy;
+}
+
+// Whether the crop around a face's previous mesh still fits the face's new
+// box: a face that moved far, or a crop from an image of another size, is
+// cropped from the box again.
+bool CropStillHoldsBox(const seeta::FaceCrop& crop, const SeetaRect& box) {
+  const double size = std::max(box.width, box.height);
+  const double apart = std::hypot(crop.centreX - (box.x + 0.5 * box.width), crop.centreY - (box.y + 0.5 * box.height));
+  return size > 0.0 && apart < 0.25 * size && crop.side > 1.0 * size && crop.side < 2.5 * size;
 }
 
 FaceRect ToFaceRect(const SeetaRect& box) { return {box.x, box.y, box.width, box.height}; }
@@ -117,7 +128,7 @@ bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& fac
   if (count != kLandmarkCount) return false;
   std::vector<SeetaPointF> points(count);
   const seeta::FaceCrop previousCrop = t->meshCrop;
-  const bool isFace = !t->isNew && previousCrop.side > 0.0
+  const bool isFace = !t->isNew && CropStillHoldsBox(previousCrop, face.pos)
                           ? landmarker->mark(image, previousCrop, points.data(), &t->meshCrop)
                           : landmarker->mark(image, face, points.data(), &t->meshCrop);
   // A box whose crop the network does not take for a face is not one.
