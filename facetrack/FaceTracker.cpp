@@ -17,11 +17,6 @@ namespace {
 constexpr int kLandmarkCount = 81;
 constexpr float kMatchingOverlap = 0.5f;
 constexpr double kVideoStableOn = 1.0;
-// The detection thread's budget: the detector's main pass on two threads and
-// its pass for large faces on a third; the faces' landmarks then run one per
-// thread. Detection with landmarks of three faces in a 640 x 480 frame took
-// 7.4 ms on two threads, 6.3 on three and 6.2 on four.
-constexpr double kDetectorThreads = 3.0;
 
 std::unique_ptr<FaceTrack> CopyForHistory(const FaceTrack& t) {
   auto copy = std::make_unique<FaceTrack>();
@@ -84,7 +79,6 @@ bool FaceTracker::LoadModels(const std::string& rootDirectory) {
   detector = std::make_unique<seeta::FaceDetector>(detectorModel);
   landmarker = std::make_unique<seeta::FaceLandmarker>(landmarkerModel);
   detector->set(seeta::FaceDetector::PROPERTY_VIDEO_STABLE, kVideoStableOn);
-  detector->set(seeta::FaceDetector::PROPERTY_NUMBER_THREADS, kDetectorThreads);
   WarmUpDetector();
   return true;
 }
