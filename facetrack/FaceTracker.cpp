@@ -129,14 +129,29 @@ void FaceTracker::MatchWithHistory(FaceTrack* track) const {
   std::printf("size= %d\n", static_cast<int>(track->rawPoints.size()));
 }
 
-bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& face, FaceTrack* t) const {
+bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& face, FaceTrack* t,
+                           const std::vector<EarlyMark>& early) const {
   const int count = landmarker->number();
   if (count != kLandmarkCount) return false;
   std::vector<SeetaPointF> points(count);
   const seeta::FaceCrop previousCrop = t->meshCrop;
-  const bool isFace = !t->isNew && CropStillHoldsBox(previousCrop, face.pos)
-                          ? landmarker->mark(image, previousCrop, points.data(), &t->meshCrop)
-                          : landmarker->mark(image, face, points.data(), &t->meshCrop);
+  bool isFace = false;
+  if (!t->isNew && CropStillHoldsBox(previousCrop, face.pos)) {
+    const auto same = std::find_if(early.begin(), early.end(), [&](const EarlyMark& e) {
+      return e.crop.centreX == previousCrop.centreX && e.crop.centreY == previousCrop.centreY &&
+             e.crop.side == previousCrop.side && e.crop.angle == previousCrop.angle;
+    });
+    if (same != early.end()) {
+      const CropMark& m = same->result.get();
+      points = m.points;
+      t->meshCrop = m.next;
+      isFace = m.isFace;
+    } else {
+      isFace = landmarker->mark(image, previousCrop, points.data(), &t->meshCrop);
+    }
+  } else {
+    isFace = landmarker->mark(image, face, points.data(), &t->meshCrop);
+  }
   // A box whose crop the network does not take for a face is not one.
   if (!isFace) return false;
   const SeetaRect& box = face.pos;
@@ -154,10 +169,30 @@ bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& fac
   return true;
 }
 
+std::vector<FaceTracker::EarlyMark> FaceTracker::MarkFollowedFacesEarly(const SeetaImageData& image) const {
+  std::vector<EarlyMark> early;
+  if (landmarker->number() != kLandmarkCount) return early;
+  for (const auto& previous : history) {
+    const seeta::FaceCrop crop = previous->meshCrop;
+    if (!(crop.side > 0.0)) continue;
+    try {
+      early.push_back({crop, std::async(std::launch::async, [this, &image, crop] {
+                               CropMark m;
+                               m.points.resize(kLandmarkCount);
+                               m.isFace = landmarker->mark(image, crop, m.points.data(), &m.next);
+                               return m;
+                             }).share()});
+    } catch (const std::system_error&) {
+      // No thread to be had: the face is marked after detection.
+    }
+  }
+  return early;
+}
+
 std::vector<char> FaceTracker::MarkFaces(const SeetaImageData& image, const SeetaFaceInfoArray& faces,
-                                         const FaceTrackList& tracks) const {
+                                         const FaceTrackList& tracks, const std::vector<EarlyMark>& early) const {
   std::vector<char> marked(static_cast<size_t>(faces.size), 0);
-  auto mark = [&](int i) { marked[i] = MarkFace(image, faces.data[i], tracks[i].get()); };
+  auto mark = [&](int i) { marked[i] = MarkFace(image, faces.data[i], tracks[i].get(), early); };
   // Each face on a thread of its own, the first on this one: every face of a
   // frame costs about as much as one.
   std::vector<std::future<void>> others;
@@ -177,6 +212,9 @@ int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
   DeleteTracks(tracks);
   seeta::ImageData image(bgr->cols, bgr->rows, bgr->channels);
   std::memcpy(image.data(), bgr->data, image.size());
+  // The faces followed from the previous detection are marked from their
+  // crops while the detector runs; a face found again takes its result.
+  const std::vector<EarlyMark> early = MarkFollowedFacesEarly(image);
   const SeetaFaceInfoArray faces = detector->detect(image);
   if (faces.size == 0) DeleteTracks(&history);
   std::printf("222 size= %d\n", static_cast<int>(history.size()));
@@ -190,7 +228,7 @@ int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
   }
   DeleteTracks(&history);
 
-  const std::vector<char> marked = MarkFaces(image, faces, *tracks);
+  const std::vector<char> marked = MarkFaces(image, faces, *tracks, early);
   for (int i = 0; i < faces.size; ++i) {
     if (marked[i]) history.push_back(CopyForHistory(*(*tracks)[i]));
   }
