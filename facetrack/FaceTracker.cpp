@@ -176,7 +176,8 @@ std::vector<FaceTracker::EarlyMark> FaceTracker::MarkFollowedFacesEarly(const Se
     const seeta::FaceCrop crop = previous->meshCrop;
     if (!(crop.side > 0.0)) continue;
     try {
-      early.push_back({crop, std::async(std::launch::async, [this, &image, crop] {
+      // The view by value: it may be a temporary of the caller's image.
+      early.push_back({crop, std::async(std::launch::async, [this, image, crop] {
                                CropMark m;
                                m.points.resize(kLandmarkCount);
                                m.isFace = landmarker->mark(image, crop, m.points.data(), &m.next);

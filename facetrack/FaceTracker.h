@@ -76,7 +76,8 @@ class FaceTracker {
     seeta::FaceCrop crop;
     std::shared_future<CropMark> result;
   };
-  // Starts marking every history face from its crop.
+  // Starts marking every history face from its crop; the image's bytes must
+  // stay until the marks are taken.
   std::vector<EarlyMark> MarkFollowedFacesEarly(const SeetaImageData& image) const;
   // Marks, steadies and derives one face's points, taking an early mark of
   // the crop it follows from when there is one; false when the landmarker
