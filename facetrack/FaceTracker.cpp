@@ -136,7 +136,8 @@ bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& fac
   std::vector<SeetaPointF> points(count);
   const seeta::FaceCrop previousCrop = t->meshCrop;
   bool isFace = false;
-  if (!t->isNew && CropStillHoldsBox(previousCrop, face.pos)) {
+  const bool followed = !t->isNew && CropStillHoldsBox(previousCrop, face.pos);
+  if (followed) {
     const auto same = std::find_if(early.begin(), early.end(), [&](const EarlyMark& e) {
       return e.crop.centreX == previousCrop.centreX && e.crop.centreY == previousCrop.centreY &&
              e.crop.side == previousCrop.side && e.crop.angle == previousCrop.angle;
@@ -149,9 +150,9 @@ bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& fac
     } else {
       isFace = landmarker->mark(image, previousCrop, points.data(), &t->meshCrop);
     }
-  } else {
-    isFace = landmarker->mark(image, face, points.data(), &t->meshCrop);
   }
+  // A face lost from its previous crop is looked for again around its box.
+  if (!isFace) isFace = landmarker->mark(image, face, points.data(), &t->meshCrop);
   // A box whose crop the network does not take for a face is not one.
   if (!isFace) return false;
   const SeetaRect& box = face.pos;
