@@ -11,6 +11,7 @@
 #include "facetrack/DetectAndAlignFaces.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
+#include "seeta/SeetaFace.h"
 #include "tests/facetrack/FaceTestSupport.h"
 #include "tests/support/GLTestSupport.h"
 
@@ -179,6 +180,23 @@ TEST_F(TrackerHistory, FollowsAFaceTurningFrameByFrame) {
     EXPECT_FALSE(g_faceTracks[0]->isNew) << degrees;
     EXPECT_NEAR(EyeLineDegrees(g_faceTracks[0]->unscaledLandmarks68) - upright, degrees, 2.0);
   }
+}
+
+// Boxes the detector reports on photos without faces at a threshold far
+// below its own are dropped by the landmarker's face flag: no face is kept.
+TEST_F(TrackerHistory, BoxesThatAreNotFacesAreDropped) {
+  seeta::FaceDetector& detector = *g_faceTracker.detector;
+  const double threshold = detector.get(seeta::FaceDetector::PROPERTY_THRESHOLD);
+  detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, 0.02);
+  for (const char* name : {"chelsea.png", "coffee.png"}) {
+    ZemImgUtil::Mat photo;
+    facetest::LoadPhoto(std::string(QMZ_FACES_DIR "/") + name, &photo);
+    Track(photo);
+    EXPECT_FALSE(g_faceTracks.empty()) << name << ": the detector found no box to drop";
+    EXPECT_EQ(g_faceTracker.history.size(), 0u) << name;
+    for (const auto& track : g_faceTracks) EXPECT_FALSE(track->WasMarked()) << name;
+  }
+  detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, threshold);
 }
 
 TEST_F(TrackerHistory, ADetectionWithoutFacesForgetsThem) {
