@@ -79,19 +79,7 @@ bool FaceTracker::LoadModels(const std::string& rootDirectory) {
   detector = std::make_unique<seeta::FaceDetector>(detectorModel);
   landmarker = std::make_unique<seeta::FaceLandmarker>(landmarkerModel);
   detector->set(seeta::FaceDetector::PROPERTY_VIDEO_STABLE, kVideoStableOn);
-  WarmUpDetector();
   return true;
-}
-
-void FaceTracker::WarmUpDetector() {
-  // The detector builds its networks for each image size at first use: the
-  // detection sizes of 4:3 and 16:9 frames are built here instead of on the
-  // first frame. A grey image has no faces and leaves no steadying behind.
-  for (const DetectionReduction& size : {DetectionReductionFor(480, 640), DetectionReductionFor(720, 1280)}) {
-    seeta::ImageData grey(size.cols, size.rows, 3);
-    std::fill(grey.data(), grey.data() + grey.size(), 128);
-    detector->detect(grey);
-  }
 }
 
 void FaceTracker::DeleteTracks(FaceTrackList* tracks) { tracks->clear(); }

@@ -60,8 +60,6 @@ class FaceTracker {
   int poseLandmarkIndices[7];
 
  private:
-  // Builds the detector's networks for the usual detection image sizes.
-  void WarmUpDetector();
   // Takes the landmarks of the history entry that overlaps the box most, when
   // that overlap is above one half.
   void MatchWithHistory(FaceTrack* track) const;
