@@ -67,6 +67,18 @@ TEST_F(SeetaDetector, FindsTheOneFaceOfEachPortrait) {
     ASSERT_EQ(faces.size(), 1u) << c.photo;
     ExpectBoxOnFace(faces[0].pos, c.faceX, c.faceY, c.faceWidth);
     EXPECT_GE(faces[0].score, detector_.get(FaceDetector::PROPERTY_THRESHOLD));
+    // The eye keypoints: in the box's upper half, the image's left eye first,
+    // about level on these upright faces.
+    const SeetaRect& box = faces[0].pos;
+    const SeetaPointF left = faces[0].eyes[0], right = faces[0].eyes[1];
+    EXPECT_GT(left.x, box.x) << c.photo;
+    EXPECT_LT(left.x + box.width / 5.0, right.x) << c.photo;
+    EXPECT_LT(right.x, box.x + box.width) << c.photo;
+    for (const SeetaPointF& eye : {left, right}) {
+      EXPECT_GT(eye.y, box.y) << c.photo;
+      EXPECT_LT(eye.y, box.y + box.height / 2.0) << c.photo;
+    }
+    EXPECT_LT(std::fabs(right.y - left.y), box.width / 10.0) << c.photo;
   }
 }
 
