@@ -50,30 +50,34 @@ SeetaPointF FromCrop(const FaceCrop& crop, double x, double y) {
 
 void FillCropInput(const SeetaImageData& image, const FaceCrop& crop, float* input) {
   const int channels = image.channels;
+  // Offsets of red, green and blue in a pixel: BGR(A), or grey for all three.
   const int red = channels == 1 ? 0 : 2, green = channels == 1 ? 0 : 1;
-  const int order[3] = {red, green, 0};
   const size_t stride = static_cast<size_t>(image.width) * channels;
-  const double scale = crop.side / kCropSize, c = std::cos(crop.angle) * scale, s = std::sin(crop.angle) * scale;
+  const float scale = static_cast<float>(crop.side / kCropSize);
+  const float c = static_cast<float>(std::cos(crop.angle)) * scale, s = static_cast<float>(std::sin(crop.angle)) * scale;
   // Image pixel centres sit at whole numbers + 0.5.
-  const double originX = crop.centreX - 0.5 - c * (0.5 * kCropSize - 0.5) + s * (0.5 * kCropSize - 0.5);
-  const double originY = crop.centreY - 0.5 - s * (0.5 * kCropSize - 0.5) - c * (0.5 * kCropSize - 0.5);
-  const double maxX = image.width - 1, maxY = image.height - 1;
+  const float half = 0.5f * kCropSize - 0.5f;
+  const float originX = static_cast<float>(crop.centreX) - 0.5f - c * half + s * half;
+  const float originY = static_cast<float>(crop.centreY) - 0.5f - s * half - c * half;
+  const float maxX = static_cast<float>(image.width - 1), maxY = static_cast<float>(image.height - 1);
+  constexpr float kToUnit = 1.0f / 255.0f;
   for (int row = 0; row < kCropSize; ++row) {
-    for (int col = 0; col < kCropSize; ++col, input += 3) {
-      const double x = std::clamp(originX + c * col - s * row, 0.0, maxX);
-      const double y = std::clamp(originY + s * col + c * row, 0.0, maxY);
-      const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-      const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
-      const float wx = static_cast<float>(x - x0), wy = static_cast<float>(y - y0);
-      const unsigned char* top = image.data + y0 * stride;
-      const unsigned char* bottom = image.data + y1 * stride;
-      const size_t left = static_cast<size_t>(x0) * channels, right = static_cast<size_t>(x1) * channels;
-      for (int k = 0; k < 3; ++k) {
-        const int ch = order[k];
-        const float upper = top[left + ch] + wx * (top[right + ch] - top[left + ch]);
-        const float lower = bottom[left + ch] + wx * (bottom[right + ch] - bottom[left + ch]);
-        input[k] = (upper + wy * (lower - upper)) * (1.0f / 255.0f);
-      }
+    float x = originX - s * row, y = originY + c * row;
+    for (int col = 0; col < kCropSize; ++col, x += c, y += s, input += 3) {
+      const float cx = std::clamp(x, 0.0f, maxX), cy = std::clamp(y, 0.0f, maxY);
+      const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
+      const int dx = x0 + 1 < image.width ? channels : 0;
+      const size_t dy = y0 + 1 < image.height ? stride : 0;
+      const float wx = cx - static_cast<float>(x0), wy = cy - static_cast<float>(y0);
+      const unsigned char* p = image.data + y0 * stride + static_cast<size_t>(x0) * channels;
+      auto sample = [&](int k) {
+        const float upper = p[k] + wx * (p[k + dx] - p[k]);
+        const float lower = p[k + dy] + wx * (p[k + dy + dx] - p[k + dy]);
+        return (upper + wy * (lower - upper)) * kToUnit;
+      };
+      input[0] = sample(red);
+      input[1] = sample(green);
+      input[2] = sample(0);
     }
   }
 }
