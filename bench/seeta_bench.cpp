@@ -100,14 +100,16 @@ void BenchDetection(seeta::FaceDetector& detector, const std::vector<NamedImage>
 
 void BenchLandmarks(seeta::FaceDetector& detector, const seeta::FaceLandmarker& landmarker,
                     const std::vector<NamedImage>& images, int runs) {
-  std::printf("\nLandmarks, 81 points per face (median of %d runs)\n", runs);
+  std::printf("\nLandmarks, 81 points per face (median of %d runs): a face found (two network passes),\n"
+              "a face followed from its previous crop (one pass)\n", runs);
   std::vector<SeetaPointF> points(landmarker.number());
   for (const NamedImage& image : images) {
     for (const SeetaFaceInfo& face : Detect(detector, image.photo)) {
-      const double ms =
-          MedianMs(runs, [&] { landmarker.mark(image.photo.View(), face.pos, points.data()); });
-      std::printf("  %-20s face %3dx%-3d %6.2f ms\n", image.name.c_str(), face.pos.width,
-                  face.pos.height, ms);
+      seeta::FaceCrop crop;
+      const double found = MedianMs(runs, [&] { landmarker.mark(image.photo.View(), face, points.data(), &crop); });
+      const double followed = MedianMs(runs, [&] { landmarker.mark(image.photo.View(), crop, points.data()); });
+      std::printf("  %-20s face %3dx%-3d %6.2f ms %6.2f ms\n", image.name.c_str(), face.pos.width,
+                  face.pos.height, found, followed);
     }
   }
 }

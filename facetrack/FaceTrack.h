@@ -28,6 +28,10 @@ struct FaceTrack {
   FaceRect rect;
   double pose[3] = {0.0, 0.0, 0.0};
   bool isNew = true;
+  // The crop around this face's last mesh, detection pixels; side 0 when none.
+  // The face's next detection marks from it: one network pass that follows
+  // the face as it moves or turns.
+  seeta::FaceCrop meshCrop;
 
   // Keeps the unscaled copies, then scales the point lists and the rectangle
   // to whole pixels; a factor of exactly 1 leaves the fractions in place.

@@ -1,7 +1,11 @@
 #include "facetrack/FaceTracker.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "facetrack/HeadPose.h"
 #include "facetrack/LandmarkSets.h"
@@ -22,7 +26,17 @@ std::unique_ptr<FaceTrack> CopyForHistory(const FaceTrack& t) {
   copy->rect = t.rect;
   copy->unscaledLandmarks68 = t.unscaledLandmarks68;
   copy->unscaledRect = t.unscaledRect;
+  copy->meshCrop = t.meshCrop;
   return copy;
+}
+
+// Whether the crop around a face's previous mesh still fits the face's new
+// box: a face that moved far, or a crop from an image of another size, is
+// cropped from the box again.
+bool CropStillHoldsBox(const seeta::FaceCrop& crop, const SeetaRect& box) {
+  const double size = std::max(box.width, box.height);
+  const double apart = std::hypot(crop.centreX - (box.x + 0.5 * box.width), crop.centreY - (box.y + 0.5 * box.height));
+  return size > 0.0 && apart < 0.25 * size && crop.side > 1.0 * size && crop.side < 2.5 * size;
 }
 
 FaceRect ToFaceRect(const SeetaRect& box) { return {box.x, box.y, box.width, box.height}; }
@@ -97,15 +111,38 @@ void FaceTracker::MatchWithHistory(FaceTrack* track) const {
   track->landmarks68 = match->landmarks68;
   track->landmarks81 = match->landmarks81;
   track->rawPoints = match->rawPoints;
+  track->meshCrop = match->meshCrop;
   track->isNew = false;
   std::printf("size= %d\n", static_cast<int>(track->rawPoints.size()));
 }
 
-bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaRect& box, FaceTrack* t) const {
+bool FaceTracker::MarkFace(const SeetaImageData& image, const SeetaFaceInfo& face, FaceTrack* t,
+                           const std::vector<EarlyMark>& early) const {
   const int count = landmarker->number();
-  std::vector<SeetaPointF> points(count > 0 ? count : 0);
-  if (count > 0) landmarker->mark(image, box, points.data());
   if (count != kLandmarkCount) return false;
+  std::vector<SeetaPointF> points(count);
+  const seeta::FaceCrop previousCrop = t->meshCrop;
+  bool isFace = false;
+  const bool followed = !t->isNew && CropStillHoldsBox(previousCrop, face.pos);
+  if (followed) {
+    const auto same = std::find_if(early.begin(), early.end(), [&](const EarlyMark& e) {
+      return e.crop.centreX == previousCrop.centreX && e.crop.centreY == previousCrop.centreY &&
+             e.crop.side == previousCrop.side && e.crop.angle == previousCrop.angle;
+    });
+    if (same != early.end()) {
+      const CropMark& m = same->result.get();
+      points = m.points;
+      t->meshCrop = m.next;
+      isFace = m.isFace;
+    } else {
+      isFace = landmarker->mark(image, previousCrop, points.data(), &t->meshCrop);
+    }
+  }
+  // A face lost from its previous crop is looked for again around its box.
+  if (!isFace) isFace = landmarker->mark(image, face, points.data(), &t->meshCrop);
+  // A box whose crop the network does not take for a face is not one.
+  if (!isFace) return false;
+  const SeetaRect& box = face.pos;
 
   std::vector<SeetaPointF> previous;
   previous.swap(t->rawPoints);
@@ -130,10 +167,53 @@ seeta::ImageData& FaceTracker::FaceLibraryImageFor(const ZemImgUtil::Mat& bgr) {
   return *faceLibraryImage_;
 }
 
+std::vector<FaceTracker::EarlyMark> FaceTracker::MarkFollowedFacesEarly(const SeetaImageData& image) const {
+  std::vector<EarlyMark> early;
+  if (landmarker->number() != kLandmarkCount) return early;
+  for (const auto& previous : history) {
+    const seeta::FaceCrop crop = previous->meshCrop;
+    if (!(crop.side > 0.0)) continue;
+    try {
+      // The view by value: it may be a temporary of the caller's image.
+      early.push_back({crop, std::async(std::launch::async, [this, image, crop] {
+                               CropMark m;
+                               m.points.resize(kLandmarkCount);
+                               m.isFace = landmarker->mark(image, crop, m.points.data(), &m.next);
+                               return m;
+                             }).share()});
+    } catch (const std::system_error&) {
+      // No thread to be had: the face is marked after detection.
+    }
+  }
+  return early;
+}
+
+std::vector<char> FaceTracker::MarkFaces(const SeetaImageData& image, const SeetaFaceInfoArray& faces,
+                                         const FaceTrackList& tracks, const std::vector<EarlyMark>& early) const {
+  std::vector<char> marked(static_cast<size_t>(faces.size), 0);
+  auto mark = [&](int i) { marked[i] = MarkFace(image, faces.data[i], tracks[i].get(), early); };
+  // Each face on a thread of its own, the first on this one: every face of a
+  // frame costs about as much as one.
+  std::vector<std::future<void>> others;
+  for (int i = 1; i < faces.size; ++i) {
+    try {
+      others.push_back(std::async(std::launch::async, mark, i));
+    } catch (const std::system_error&) {
+      mark(i);  // no thread to be had
+    }
+  }
+  if (faces.size > 0) mark(0);
+  for (std::future<void>& other : others) other.get();
+  return marked;
+}
+
 int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
   DeleteTracks(tracks);
   seeta::ImageData& image = FaceLibraryImageFor(*bgr);
   std::memcpy(image.data(), bgr->data, image.size());
+  // The faces followed from the previous detection are marked from their
+  // crops while the detector runs; a face found again takes its result.
+  const std::vector<EarlyMark> early = MarkFollowedFacesEarly(image);
   const SeetaFaceInfoArray faces = detector->detect(image);
   if (faces.size == 0) DeleteTracks(&history);
   std::printf("222 size= %d\n", static_cast<int>(history.size()));
@@ -147,9 +227,9 @@ int FaceTracker::TrackFaces(const ZemImgUtil::Mat* bgr, FaceTrackList* tracks) {
   }
   DeleteTracks(&history);
 
+  const std::vector<char> marked = MarkFaces(image, faces, *tracks, early);
   for (int i = 0; i < faces.size; ++i) {
-    FaceTrack* t = (*tracks)[i].get();
-    if (MarkFace(image, faces.data[i].pos, t)) history.push_back(CopyForHistory(*t));
+    if (marked[i]) history.push_back(CopyForHistory(*(*tracks)[i]));
   }
   std::printf("111 size= %d\n", static_cast<int>(history.size()));
   return static_cast<int>(history.size());

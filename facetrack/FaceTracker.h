@@ -2,6 +2,7 @@
 // with the previous detection's, marks and steadies their landmarks, derives
 // the landmark sets and the head pose, and scales all back to frame pixels.
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,9 +64,29 @@ class FaceTracker {
   // Takes the landmarks of the history entry that overlaps the box most, when
   // that overlap is above one half.
   void MatchWithHistory(FaceTrack* track) const;
-  // Marks, steadies and derives one face's points; false when the landmarker
-  // gave other than 81 points.
-  bool MarkFace(const SeetaImageData& image, const SeetaRect& box, FaceTrack* track) const;
+  // The landmarker's answer for one crop.
+  struct CropMark {
+    std::vector<SeetaPointF> points;
+    seeta::FaceCrop next;
+    bool isFace = false;
+  };
+  // A crop of a face of the history, marked on a thread of its own.
+  struct EarlyMark {
+    seeta::FaceCrop crop;
+    std::shared_future<CropMark> result;
+  };
+  // Starts marking every history face from its crop; the image's bytes must
+  // stay until the marks are taken.
+  std::vector<EarlyMark> MarkFollowedFacesEarly(const SeetaImageData& image) const;
+  // Marks, steadies and derives one face's points, taking an early mark of
+  // the crop it follows from when there is one; false when the landmarker
+  // gives other than 81 points or does not take the box for a face.
+  bool MarkFace(const SeetaImageData& image, const SeetaFaceInfo& face, FaceTrack* track,
+                const std::vector<EarlyMark>& early) const;
+  // Marks every face into its track, the faces in parallel; per face whether
+  // it was marked.
+  std::vector<char> MarkFaces(const SeetaImageData& image, const SeetaFaceInfoArray& faces,
+                              const FaceTrackList& tracks, const std::vector<EarlyMark>& early) const;
   // The face library's image of bgr's size, kept while that size holds.
   seeta::ImageData& FaceLibraryImageFor(const ZemImgUtil::Mat& bgr);
 

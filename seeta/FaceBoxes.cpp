@@ -31,8 +31,10 @@ void DecodeFaces(const float* scores, const float* regressions, size_t gridHeigh
       if (!(halfWidth > 0.0f && halfHeight > 0.0f)) continue;
       auto toX = [&](float v) { return (v - placement.offsetX) / placement.scaleX; };
       auto toY = [&](float v) { return (v - placement.offsetY) / placement.scaleY; };
+      const float anchorX = (static_cast<float>(x) + 0.5f) * cellSize, anchorY = (static_cast<float>(y) + 0.5f) * cellSize;
       found->push_back({1.0f / (1.0f + std::exp(-scores[cell])), toX(centreX - halfWidth), toY(centreY - halfHeight),
-                        toX(centreX + halfWidth), toY(centreY + halfHeight)});
+                        toX(centreX + halfWidth), toY(centreY + halfHeight),
+                        {toX(anchorX + r[4]), toY(anchorY + r[5]), toX(anchorX + r[6]), toY(anchorY + r[7])}});
     }
   }
 }
@@ -53,7 +55,7 @@ std::vector<FaceCandidate> MergeOverlapping(std::vector<FaceCandidate> boxes, fl
   std::vector<bool> taken(boxes.size(), false);
   for (size_t i = 0; i < boxes.size(); ++i) {
     if (taken[i]) continue;
-    float weight = 0.0f, left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    float weight = 0.0f, left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f, eyes[4] = {};
     for (size_t j = i; j < boxes.size(); ++j) {
       if (taken[j] || (j != i && Overlap(boxes[i], boxes[j]) <= minOverlap)) continue;
       taken[j] = true;
@@ -63,8 +65,10 @@ std::vector<FaceCandidate> MergeOverlapping(std::vector<FaceCandidate> boxes, fl
       top += b.score * b.top;
       right += b.score * b.right;
       bottom += b.score * b.bottom;
+      for (int k = 0; k < 4; ++k) eyes[k] += b.score * b.eyes[k];
     }
-    merged.push_back({boxes[i].score, left / weight, top / weight, right / weight, bottom / weight});
+    merged.push_back({boxes[i].score, left / weight, top / weight, right / weight, bottom / weight,
+                      {eyes[0] / weight, eyes[1] / weight, eyes[2] / weight, eyes[3] / weight}});
   }
   return merged;
 }

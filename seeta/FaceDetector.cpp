@@ -21,6 +21,7 @@
 #include "seeta/FaceModelFile.h"
 #include "seeta/ImageView.h"
 #include "seeta/ModelFile.h"
+#include "seeta/NoiseSmoothing.h"
 #include "seeta/SeetaFace.h"
 #include "seeta/TfjsGraph.h"
 #include "seeta/XnnNetwork.h"
@@ -187,7 +188,15 @@ std::vector<FaceCandidate> FaceDetector::Impl::RunPass(const SeetaImageData& ima
   return found;
 }
 
-void FaceDetector::Impl::Detect(const SeetaImageData& image) {
+void FaceDetector::Impl::Detect(const SeetaImageData& original) {
+  // The network misses faces in strong noise: smooth it as much as measured.
+  std::vector<unsigned char> smoothed;
+  SeetaImageData image = original;
+  const double sigma = SmoothingFor(EstimateNoise(original));
+  if (sigma > 0.0) {
+    GaussianBlur(original, sigma, &smoothed);
+    image.data = smoothed.data();
+  }
   const PassGeometry near(image, kNearScale), far(image, kFarScale);
   XnnNetwork& nearNetwork = NetworkFor(near, true);
   XnnNetwork& farNetwork = NetworkFor(far, false);
@@ -204,7 +213,7 @@ void FaceDetector::Impl::Detect(const SeetaImageData& image) {
   found.insert(found.end(), farFound.begin(), farFound.end());
   for (const FaceCandidate& c : MergeOverlapping(std::move(found), kMergeOverlap)) {
     const SeetaRect pos = ToRect(c);
-    if (pos.width >= minFaceSize) faces.push_back({pos, c.score});
+    if (pos.width >= minFaceSize) faces.push_back({pos, c.score, {{c.eyes[0], c.eyes[1]}, {c.eyes[2], c.eyes[3]}}});
   }
   if (videoStable) steadier.Steady(image.width, image.height, faces);
 }

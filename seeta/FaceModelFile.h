@@ -1,6 +1,7 @@
-// The face detector's model file: the network's TF.js graph (JSON) and its
-// weights in one file, each part with its length and CRC-32, so that a
-// damaged or cut file is told from a good one before anything is built.
+// The face networks' model file (the detector's and the landmarker's): the
+// network's TF.js graph (JSON) and its weights in one file, each part with
+// its length and CRC-32, so that a damaged or cut file is told from a good
+// one before anything is built.
 #pragma once
 #include <string>
 

@@ -27,6 +27,9 @@ struct SeetaPointF {
 struct SeetaFaceInfo {
   SeetaRect pos;
   float score;
+  // The detector's eye keypoints, the eye on the image's left first; both
+  // zero when unknown.
+  SeetaPointF eyes[2];
 };
 
 struct SeetaFaceInfoArray {
@@ -111,10 +114,19 @@ class FaceDetector {
   std::unique_ptr<Impl> impl_;
 };
 
+// The square of the image a face is cropped from for the landmarker: centre
+// and side in image pixels (pixel edges at whole numbers), turned by angle
+// radians (clockwise on screen) so that the eye line is level in the crop.
+struct FaceCrop {
+  double centreX = 0.0, centreY = 0.0;
+  double side = 0.0;
+  double angle = 0.0;
+};
+
 class FaceLandmarker {
  public:
-  // Loads the model file; throws std::logic_error naming the file when it is
-  // missing, unreadable or malformed.
+  // Loads the model file and builds the network; throws std::logic_error
+  // naming the file when it is missing, unreadable or malformed.
   explicit FaceLandmarker(const ModelSetting& setting);
   ~FaceLandmarker();
   FaceLandmarker(const FaceLandmarker&) = delete;
@@ -122,11 +134,24 @@ class FaceLandmarker {
 
   // Number of points mark writes per face.
   int number() const;
-  // Marks number() points for the face box into points.
+  // Marks number() points for the face box, cropped upright, into points
+  // (pixel centres at whole numbers).
   void mark(const SeetaImageData& image, const SeetaRect& face, SeetaPointF* points) const;
-  // Marks the model's own 68 points (iBUG 300-W order, whole pixels) that the
-  // 81 points of mark are formed from.
-  void mark68(const SeetaImageData& image, const SeetaRect& face, SeetaPointF* points) const;
+  // Marks the face the detector found: a crop around its box turned to its
+  // eyes, then a second crop around the first mesh. Returns false, with the
+  // points still written, when the network does not take the crop for a face.
+  // next, when given, receives the crop around the final mesh, which the
+  // face's next frame may mark from.
+  bool mark(const SeetaImageData& image, const SeetaFaceInfo& face, SeetaPointF* points,
+            FaceCrop* next = nullptr) const;
+  // Marks a face from a crop known to hold it (the previous frame's next):
+  // one network pass.
+  bool mark(const SeetaImageData& image, const FaceCrop& crop, SeetaPointF* points, FaceCrop* next = nullptr) const;
+
+  // The network on one 192 x 192 RGB input of values in [0, 1], rows top
+  // first: writes 468 vertices (x, y, z, in input pixels) into mesh and
+  // returns the face-flag logit. Safe from several threads at once.
+  float runNetwork(const float* input, float* mesh) const;
 
  private:
   struct Impl;

@@ -266,6 +266,11 @@ class GraphReader {
       node.op = GraphOp::Add;
     } else if (op == "Relu") {
       node.op = GraphOp::Relu;
+    } else if (op == "Prelu") {
+      node.op = GraphOp::Prelu;
+      node.slope = ConstantInput(json, 1).values;
+    } else if (op == "MaxPool") {
+      DescribeMaxPool(attr, node);
     } else if (op == "ResizeBilinear") {
       DescribeResize(json, attr, node);
     } else if (op == "DepthToSpace") {
@@ -302,10 +307,11 @@ class GraphReader {
     const std::vector<std::string> fused = attr.Strings("fused_ops");
     const bool hasBias = op != "DepthwiseConv2dNative";
     if (hasBias && (fused.empty() || fused[0] != "BiasAdd" || fused.size() > 2 ||
-                    (fused.size() == 2 && fused[1] != "Relu"))) {
-      FailAt(node.name, "fuses operations other than a bias and a ReLU");
+                    (fused.size() == 2 && fused[1] != "Relu" && fused[1] != "Prelu"))) {
+      FailAt(node.name, "fuses operations other than a bias and a ReLU or PReLU");
     }
-    node.relu = fused.size() == 2;
+    node.relu = fused.size() == 2 && fused[1] == "Relu";
+    if (fused.size() == 2 && fused[1] == "Prelu") node.slope = ConstantInput(json, 3).values;
     const std::string padding = attr.String("padding");
     if (padding != "SAME" && padding != "VALID") FailAt(node.name, "has padding \"" + padding + "\"");
     node.samePadding = padding == "SAME";
@@ -336,6 +342,16 @@ class GraphReader {
       if (bias.values.size() != node.outputChannels) FailAt(node.name, "has a bias of the wrong size");
       node.bias = bias.values;
     }
+  }
+
+  static void DescribeMaxPool(const Attributes& attr, GraphNode& node) {
+    node.op = GraphOp::MaxPool;
+    attr.ExpectNhwc();
+    std::tie(node.poolHeight, node.poolWidth) = attr.Spatial("ksize");
+    std::tie(node.strideHeight, node.strideWidth) = attr.Spatial("strides");
+    const std::string padding = attr.String("padding");
+    if (padding != "SAME" && padding != "VALID") FailAt(node.name, "has padding \"" + padding + "\"");
+    node.samePadding = padding == "SAME";
   }
 
   void DescribeResize(const Json::Value& json, const Attributes& attr, GraphNode& node) {
@@ -405,6 +421,9 @@ std::vector<Shape> Graph::Shapes(size_t height, size_t width, size_t count) cons
                ConvolvedSize(in[2] + n.padLeft + n.padRight, n.kernelWidth, n.strideWidth, n.dilationWidth,
                              n.samePadding, n.name),
                n.outputChannels};
+        if (!n.slope.empty() && n.slope.size() != n.outputChannels) {
+          FailAt(n.name, "has a slope per channel of the wrong size");
+        }
         break;
       case GraphOp::Pad:
         for (int d = 0; d < 4; ++d) out[d] = in[d] + n.padBefore[d] + n.padAfter[d];
@@ -418,6 +437,14 @@ std::vector<Shape> Graph::Shapes(size_t height, size_t width, size_t count) cons
       case GraphOp::DepthToSpace:
         if (in[3] % (n.blockSize * n.blockSize) != 0) FailAt(n.name, "gets channels that its blocks do not divide");
         out = {1, in[1] * n.blockSize, in[2] * n.blockSize, in[3] / (n.blockSize * n.blockSize)};
+        break;
+      case GraphOp::Prelu:
+        out = in;
+        if (n.slope.size() != in[3]) FailAt(n.name, "has a slope per channel of the wrong size");
+        break;
+      case GraphOp::MaxPool:
+        out = {1, ConvolvedSize(in[1], n.poolHeight, n.strideHeight, 1, n.samePadding, n.name),
+               ConvolvedSize(in[2], n.poolWidth, n.strideWidth, 1, n.samePadding, n.name), in[3]};
         break;
       case GraphOp::Relu:
       case GraphOp::Identity: out = in; break;

@@ -1,6 +1,7 @@
 // Reader of a TF.js graph model: the nodes that a set of outputs needs, as
 // NHWC operations with their weights in the layouts XNNPACK takes. Only the
-// operations of small convolutional detectors are known; any other throws.
+// operations of small convolutional face networks are known; any other
+// throws.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -10,7 +11,19 @@
 
 namespace seeta {
 
-enum class GraphOp { Input, Convolution, DepthwiseConvolution, Pad, Add, Relu, ResizeBilinear, DepthToSpace, Identity };
+enum class GraphOp {
+  Input,
+  Convolution,
+  DepthwiseConvolution,
+  Pad,
+  Add,
+  Relu,
+  Prelu,
+  MaxPool,
+  ResizeBilinear,
+  DepthToSpace,
+  Identity
+};
 
 enum class ResizeMode { HalfPixelCentres, AlignCorners, Legacy };
 
@@ -28,6 +41,10 @@ struct GraphNode {
   // Zero padding of a Pad node that fed only this 'VALID' convolution.
   size_t padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
   bool relu = false;
+  // Prelu, or a convolution's fused Prelu: one slope per channel, applied to
+  // negative values as stored.
+  std::vector<float> slope;
+  size_t poolHeight = 1, poolWidth = 1;  // MaxPool; strides and padding as above
 
   std::array<size_t, 4> padBefore{}, padAfter{};  // Pad, per NHWC dimension
   size_t resizeFactorHeight = 1, resizeFactorWidth = 1;  // ResizeBilinear

@@ -92,6 +92,9 @@ class SubgraphBuilder {
     const uint32_t out = Activation(shape, i);
     const float lowest = n.relu ? 0.0f : -INFINITY;
     xnn_subgraph_t sg = subgraph_.get();
+    // A convolution with a fused PReLU writes a map of its own for the PReLU.
+    const bool fusedPrelu = !n.slope.empty() && n.op != GraphOp::Prelu;
+    const uint32_t convolved = fusedPrelu ? Tensor(Dims(shape), nullptr, XNN_INVALID_VALUE_ID, 0) : out;
     switch (n.op) {
       case GraphOp::Convolution: {
         const uint32_t filter =
@@ -100,7 +103,7 @@ class SubgraphBuilder {
         const uint32_t bias = Tensor({n.outputChannels}, n.bias.data(), XNN_INVALID_VALUE_ID, 0);
         Check(xnn_define_convolution_2d(sg, n.padTop, n.padRight, n.padBottom, n.padLeft, n.kernelHeight, n.kernelWidth, n.strideHeight,
                                         n.strideWidth, n.dilationHeight, n.dilationWidth, 1, n.inputChannels,
-                                        n.outputChannels, lowest, INFINITY, in, filter, bias, out,
+                                        n.outputChannels, lowest, INFINITY, in, filter, bias, convolved,
                                         n.samePadding ? XNN_FLAG_TENSORFLOW_SAME_PADDING : 0),
               "define the convolution " + n.name);
         break;
@@ -113,10 +116,17 @@ class SubgraphBuilder {
         Check(xnn_define_depthwise_convolution_2d(
                   sg, n.padTop, n.padRight, n.padBottom, n.padLeft, n.kernelHeight, n.kernelWidth, n.strideHeight, n.strideWidth, n.dilationHeight,
                   n.dilationWidth, static_cast<uint32_t>(n.outputChannels / n.inputChannels), n.inputChannels,
-                  lowest, INFINITY, in, filter, bias, out, n.samePadding ? XNN_FLAG_TENSORFLOW_SAME_PADDING : 0),
+                  lowest, INFINITY, in, filter, bias, convolved, n.samePadding ? XNN_FLAG_TENSORFLOW_SAME_PADDING : 0),
               "define the depthwise convolution " + n.name);
         break;
       }
+      case GraphOp::Prelu: DefinePrelu(n, in, out); break;
+      case GraphOp::MaxPool:
+        Check(xnn_define_max_pooling_2d(sg, 0, 0, 0, 0, n.poolHeight, n.poolWidth, n.strideHeight, n.strideWidth, 1, 1,
+                                        -INFINITY, INFINITY, in, out,
+                                        n.samePadding ? XNN_FLAG_TENSORFLOW_SAME_PADDING : 0),
+              "define the max pooling " + n.name);
+        break;
       case GraphOp::Pad:
         Check(xnn_define_static_constant_pad(sg, n.padBefore.data(), n.padAfter.data(), 0.0f, in, out, 0),
               "define the padding " + n.name);
@@ -140,7 +150,13 @@ class SubgraphBuilder {
         break;
       case GraphOp::Input: break;
     }
+    if (fusedPrelu) DefinePrelu(n, convolved, out);
     values_[i] = out;
+  }
+
+  void DefinePrelu(const GraphNode& n, uint32_t in, uint32_t out) {
+    const uint32_t slope = Tensor({n.slope.size()}, n.slope.data(), XNN_INVALID_VALUE_ID, 0);
+    Check(xnn_define_prelu(subgraph_.get(), in, slope, out, 0), "define the PReLU " + n.name);
   }
 
   struct SubgraphDeleter {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "facetrack/DetectAndAlignFaces.h"
 #include "sdk/QMZARSDK.h"
 #include "sdk/SdkGlobals.h"
+#include "seeta/SeetaFace.h"
 #include "tests/facetrack/FaceTestSupport.h"
 #include "tests/support/GLTestSupport.h"
 
@@ -20,6 +22,12 @@ struct Point {
 };
 
 Point At(const std::vector<float>& points, int i) { return {points[2 * i], points[2 * i + 1]}; }
+
+float MeanX(const std::vector<float>& points, int first, int last) {
+  float sum = 0;
+  for (int i = first; i <= last; ++i) sum += points[2 * i];
+  return sum / static_cast<float>(last - first + 1);
+}
 
 float MeanY(const std::vector<float>& points, int first, int last) {
   float sum = 0;
@@ -133,6 +141,62 @@ TEST_F(TrackerHistory, MatchesTheFaceOfThePreviousDetectionAndHoldsItsPoints) {
     held += g_faceTracks[0]->rawPoints[i].x == first[i].x && g_faceTracks[0]->rawPoints[i].y == first[i].y;
   EXPECT_GE(held, 54);
   EXPECT_EQ(g_faceTracker.history.size(), 1u);
+}
+
+// The frame turned by degrees (clockwise on screen) about its centre, grey
+// where the turned photo does not reach; nearest pixels.
+void Turn(const ZemImgUtil::Mat& frame, double degrees, ZemImgUtil::Mat* turned) {
+  ZemImgUtil::Mat& out = *turned;
+  out.Create(frame.rows, frame.cols, 2);
+  const double a = -degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  const double cx = 0.5 * (frame.cols - 1), cy = 0.5 * (frame.rows - 1);
+  for (int y = 0; y < frame.rows; ++y)
+    for (int x = 0; x < frame.cols; ++x) {
+      const long u = std::lround(cx + c * (x - cx) - s * (y - cy)), v = std::lround(cy + s * (x - cx) + c * (y - cy));
+      const bool inside = u >= 0 && v >= 0 && u < frame.cols && v < frame.rows;
+      for (int k = 0; k < 3; ++k)
+        out.data[(static_cast<size_t>(y) * frame.cols + x) * 3 + k] =
+            inside ? frame.data[(static_cast<size_t>(v) * frame.cols + u) * 3 + k] : 128;
+    }
+}
+
+// Angle in degrees of the line between the eye centres of a 68-point list.
+double EyeLineDegrees(const std::vector<float>& p) {
+  const double dx = (MeanX(p, 42, 47) - MeanX(p, 36, 41)), dy = (MeanY(p, 42, 47) - MeanY(p, 36, 41));
+  return std::atan2(dy, dx) * 180.0 / M_PI;
+}
+
+// A face turning frame by frame is followed from its previous mesh: the same
+// track, its eye line turned with it in every frame.
+TEST_F(TrackerHistory, FollowsAFaceTurningFrameByFrame) {
+  Track(face_);
+  ASSERT_EQ(g_faceTracks.size(), 1u);
+  const double upright = EyeLineDegrees(g_faceTracks[0]->unscaledLandmarks68);
+  for (double degrees = 6.0; degrees <= 30.0; degrees += 6.0) {
+    ZemImgUtil::Mat turned;
+    Turn(face_, degrees, &turned);
+    Track(turned);
+    ASSERT_EQ(g_faceTracks.size(), 1u) << degrees;
+    EXPECT_FALSE(g_faceTracks[0]->isNew) << degrees;
+    EXPECT_NEAR(EyeLineDegrees(g_faceTracks[0]->unscaledLandmarks68) - upright, degrees, 2.0);
+  }
+}
+
+// Boxes the detector reports on photos without faces at a threshold far
+// below its own are dropped by the landmarker's face flag: no face is kept.
+TEST_F(TrackerHistory, BoxesThatAreNotFacesAreDropped) {
+  seeta::FaceDetector& detector = *g_faceTracker.detector;
+  const double threshold = detector.get(seeta::FaceDetector::PROPERTY_THRESHOLD);
+  detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, 0.02);
+  for (const char* name : {"chelsea.png", "coffee.png"}) {
+    ZemImgUtil::Mat photo;
+    facetest::LoadPhoto(std::string(QMZ_FACES_DIR "/") + name, &photo);
+    Track(photo);
+    EXPECT_FALSE(g_faceTracks.empty()) << name << ": the detector found no box to drop";
+    EXPECT_EQ(g_faceTracker.history.size(), 0u) << name;
+    for (const auto& track : g_faceTracks) EXPECT_FALSE(track->WasMarked()) << name;
+  }
+  detector.set(seeta::FaceDetector::PROPERTY_THRESHOLD, threshold);
 }
 
 TEST_F(TrackerHistory, ADetectionWithoutFacesForgetsThem) {

@@ -10,7 +10,7 @@ using seeta::BoxSteadier;
 
 std::vector<SeetaFaceInfo> Faces(const std::vector<SeetaRect>& boxes) {
   std::vector<SeetaFaceInfo> faces;
-  for (const SeetaRect& box : boxes) faces.push_back({box, 1.0f});
+  for (const SeetaRect& box : boxes) faces.push_back({box, 1.0f, {{0.0, 0.0}, {0.0, 0.0}}});
   return faces;
 }
 

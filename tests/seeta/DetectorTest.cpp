@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "seeta/BoxSteadier.h"
+#include "seeta/NoiseSmoothing.h"
 #include "seeta/SeetaFace.h"
 #include "tests/seeta/FaceModels.h"
 #include "tests/seeta/FacePhotos.h"
@@ -65,6 +67,18 @@ TEST_F(SeetaDetector, FindsTheOneFaceOfEachPortrait) {
     ASSERT_EQ(faces.size(), 1u) << c.photo;
     ExpectBoxOnFace(faces[0].pos, c.faceX, c.faceY, c.faceWidth);
     EXPECT_GE(faces[0].score, detector_.get(FaceDetector::PROPERTY_THRESHOLD));
+    // The eye keypoints: in the box's upper half, the image's left eye first,
+    // about level on these upright faces.
+    const SeetaRect& box = faces[0].pos;
+    const SeetaPointF left = faces[0].eyes[0], right = faces[0].eyes[1];
+    EXPECT_GT(left.x, box.x) << c.photo;
+    EXPECT_LT(left.x + box.width / 5.0, right.x) << c.photo;
+    EXPECT_LT(right.x, box.x + box.width) << c.photo;
+    for (const SeetaPointF& eye : {left, right}) {
+      EXPECT_GT(eye.y, box.y) << c.photo;
+      EXPECT_LT(eye.y, box.y + box.height / 2.0) << c.photo;
+    }
+    EXPECT_LT(std::fabs(right.y - left.y), box.width / 10.0) << c.photo;
   }
 }
 
@@ -199,6 +213,46 @@ TEST_F(SeetaDetector, TakesBgrBgraAndGreyAlikeAndSkipsUnusableImages) {
       {426, 240, 3, nullptr}, {0, 240, 3, const_cast<unsigned char*>(bgr.bytes.data())},
       {213, 240, 2, const_cast<unsigned char*>(bgr.bytes.data())}};
   for (const SeetaImageData& image : unusable) EXPECT_EQ(detector_.detect(image).size, 0);
+}
+
+}  // namespace
+
+namespace {
+
+Photo WithNoise(Photo photo, double sigma, unsigned seed) {
+  std::mt19937 random(seed);
+  std::normal_distribution<double> noise(0.0, sigma);
+  for (unsigned char& v : photo.bytes) v = static_cast<unsigned char>(std::clamp(std::lround(v + noise(random)), 0L, 255L));
+  return photo;
+}
+
+// The estimate finds the level of added noise on a flat image, and no noise
+// worth smoothing on the clean photos at detection size.
+TEST(SeetaNoise, EstimatesAddedNoiseAndLeavesCleanPhotosUnsmoothed) {
+  Photo flat{200, 150, 3, std::vector<unsigned char>(200 * 150 * 3, 120)};
+  for (double sigma : {4.0, 8.0, 16.0}) EXPECT_NEAR(seeta::EstimateNoise(WithNoise(flat, sigma, 3).View()), sigma, 0.1 * sigma);
+  for (const char* name : {"astronaut.png", "hopper.png", "group.png", "coffee.png", "chelsea.png"}) {
+    const Photo photo = facephotos::LoadBgr(name);
+    const Photo small = facephotos::Resize(photo, photo.width * 240 / photo.height, 240);
+    EXPECT_EQ(seeta::SmoothingFor(seeta::EstimateNoise(small.View())), 0.0) << name;
+  }
+}
+
+// The detection-size group photo under noise of sigma 24, where the network
+// alone finds about half the faces: every face is found.
+TEST_F(SeetaDetector, FindsTheFacesOfTheGroupThroughStrongNoise) {
+  const Photo clean = facephotos::Resize(facephotos::LoadBgr("group.png"), 426, 240);
+  const std::vector<SeetaFaceInfo> expected = Detect(clean);
+  ASSERT_EQ(expected.size(), 3u);
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const std::vector<SeetaFaceInfo> found = Detect(WithNoise(clean, 24.0, seed));
+    for (const SeetaFaceInfo& face : expected) {
+      const bool matched = std::any_of(found.begin(), found.end(), [&](const SeetaFaceInfo& f) {
+        return std::abs(f.pos.x - face.pos.x) < face.pos.width / 4 && std::abs(f.pos.y - face.pos.y) < face.pos.width / 4;
+      });
+      EXPECT_TRUE(matched) << "seed " << seed << ", face at " << face.pos.x;
+    }
+  }
 }
 
 }  // namespace

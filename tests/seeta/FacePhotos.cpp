@@ -1,6 +1,7 @@
 #include "tests/seeta/FacePhotos.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gpuimg/PngLoader.h"
 #include "gpuimg/ZemImgUtil.h"
@@ -72,6 +73,36 @@ Photo Place(const Photo& photo, int width, int height, int left, int top) {
           &photo.bytes[(static_cast<size_t>(row - top) * photo.width + (col - left)) * photo.channels];
       std::copy(src, src + photo.channels,
                 &out.bytes[(static_cast<size_t>(row) * width + col) * photo.channels]);
+    }
+  }
+  return out;
+}
+
+SeetaPointF TurnPoint(const Photo& photo, double degrees, int width, int height, SeetaPointF p) {
+  const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  const double x = p.x - 0.5 * (photo.width - 1), y = p.y - 0.5 * (photo.height - 1);
+  return {0.5 * (width - 1) + c * x - s * y, 0.5 * (height - 1) + s * x + c * y};
+}
+
+Photo Turn(const Photo& photo, double degrees, int width, int height) {
+  Photo out{width, height, photo.channels, std::vector<unsigned char>(static_cast<size_t>(width) * height * photo.channels, 128)};
+  // Each canvas pixel samples the photo at the point that turns onto it.
+  const double a = -degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) {
+      const double x = col - 0.5 * (width - 1), y = row - 0.5 * (height - 1);
+      const double u = 0.5 * (photo.width - 1) + c * x - s * y, v = 0.5 * (photo.height - 1) + s * x + c * y;
+      if (u < 0 || v < 0 || u > photo.width - 1 || v > photo.height - 1) continue;
+      const int u0 = static_cast<int>(u), v0 = static_cast<int>(v);
+      const int u1 = std::min(u0 + 1, photo.width - 1), v1 = std::min(v0 + 1, photo.height - 1);
+      const double wu = u - u0, wv = v - v0;
+      for (int k = 0; k < photo.channels; ++k) {
+        auto at = [&](int px, int py) { return photo.bytes[(static_cast<size_t>(py) * photo.width + px) * photo.channels + k]; };
+        const double top = at(u0, v0) + wu * (at(u1, v0) - at(u0, v0));
+        const double bottom = at(u0, v1) + wu * (at(u1, v1) - at(u0, v1));
+        out.bytes[(static_cast<size_t>(row) * width + col) * photo.channels + k] =
+            static_cast<unsigned char>(std::lround(top + wv * (bottom - top)));
+      }
     }
   }
   return out;

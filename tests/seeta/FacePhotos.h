@@ -36,6 +36,13 @@ Photo Shrink(const Photo& photo, int width, int height);
 // is Place(photo, width, height, -x, -y).
 Photo Place(const Photo& photo, int width, int height, int left, int top);
 
+// The photo turned by degrees (clockwise on screen) about its centre, which
+// lands on the centre of a mid-grey canvas of width x height; bilinear.
+Photo Turn(const Photo& photo, double degrees, int width, int height);
+
+// Where Turn takes a point of the photo (pixel centres at whole numbers).
+SeetaPointF TurnPoint(const Photo& photo, double degrees, int width, int height, SeetaPointF p);
+
 // The BGR photo as grey (mean of the three channels) or as BGRA (alpha 255).
 Photo WithChannels(const Photo& bgr, int channels);
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
-#include "seeta/Landmarks81.h"
 #include "seeta/SeetaFace.h"
 #include "tests/seeta/FaceModels.h"
 #include "tests/seeta/FacePhotos.h"
@@ -11,8 +11,7 @@ namespace {
 
 using facephotos::Photo;
 
-// Both models, loaded once per case (the landmark model takes a good part of
-// a second).
+// Both models, loaded once per case.
 class SeetaLandmarker : public ::testing::Test {
  protected:
   SeetaLandmarker()
@@ -40,8 +39,7 @@ bool Inside(const SeetaPointF& p, const SeetaRect& box) {
   return p.x >= box.x && p.x < box.x + box.width && p.y >= box.y && p.y < box.y + box.height;
 }
 
-// On every face of the photos: the 81 points are the layout of dlib's 68,
-// eyes inside the box in left-right order, brows above the eyes, the nose
+// On every face of the photos: eyes inside the box in left-right order, brows above the eyes, the nose
 // tip between the eyes and the mouth, the chin lowest.
 TEST_F(SeetaLandmarker, MarksEightyOnePlausiblePointsOnEveryFace) {
   EXPECT_EQ(landmarker_.number(), 81);
@@ -51,13 +49,6 @@ TEST_F(SeetaLandmarker, MarksEightyOnePlausiblePointsOnEveryFace) {
     for (const SeetaRect& box : Boxes(photo)) {
       ++faces;
       const std::vector<SeetaPointF> L = Mark(photo, box);
-      SeetaPointF ibug[68], layout[81];
-      landmarker_.mark68(photo.View(), box, ibug);
-      seeta::Form81From68(ibug, layout);
-      for (int k = 0; k < 81; ++k) {
-        EXPECT_EQ(L[k].x, layout[k].x) << name << " point " << k;
-        EXPECT_EQ(L[k].y, layout[k].y) << name << " point " << k;
-      }
       const SeetaPointF eye1 = L[0], eye2 = L[9], noseTip = L[34], upperLip = L[48],
                         lowerLip = L[55], chin = L[64];
       EXPECT_TRUE(Inside(eye1, box) && Inside(eye2, box)) << name;
@@ -75,8 +66,9 @@ TEST_F(SeetaLandmarker, MarksEightyOnePlausiblePointsOnEveryFace) {
   EXPECT_EQ(faces, 5);
 }
 
-// BGR, BGRA and grey copies give the same points; an unusable image gives
-// zeros, never a read outside the bytes.
+// BGRA copies give the same points as BGR, grey copies nearly the same (the
+// network sees colour); an unusable image gives zeros, never a read outside
+// the bytes.
 TEST_F(SeetaLandmarker, TakesBgrBgraAndGreyAlikeAndZeroesUnusableImages) {
   const Photo bgr = facephotos::LoadBgr("astronaut.png");
   const std::vector<SeetaRect> boxes = Boxes(bgr);
@@ -84,9 +76,10 @@ TEST_F(SeetaLandmarker, TakesBgrBgraAndGreyAlikeAndZeroesUnusableImages) {
   const std::vector<SeetaPointF> expected = Mark(bgr, boxes[0]);
   for (int channels : {4, 1}) {
     const std::vector<SeetaPointF> points = Mark(facephotos::WithChannels(bgr, channels), boxes[0]);
+    const double tolerance = channels == 4 ? 0.0 : 0.03 * boxes[0].width;
     for (int k = 0; k < 81; ++k) {
-      EXPECT_EQ(points[k].x, expected[k].x) << channels << " channels, point " << k;
-      EXPECT_EQ(points[k].y, expected[k].y) << channels << " channels, point " << k;
+      EXPECT_LE(std::fabs(points[k].x - expected[k].x), tolerance) << channels << " channels, point " << k;
+      EXPECT_LE(std::fabs(points[k].y - expected[k].y), tolerance) << channels << " channels, point " << k;
     }
   }
   std::vector<SeetaPointF> points(81, SeetaPointF{7.0, 7.0});

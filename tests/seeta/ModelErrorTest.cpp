@@ -71,6 +71,9 @@ class SeetaModelError : public ::testing::Test {
     }
   }
 
+  void ExpectDamageNamed(const std::string& good, const std::string& op,
+                         const std::function<void(const std::string&)>& build);
+
   fs::path folder_;
 };
 
@@ -80,11 +83,12 @@ TEST_F(SeetaModelError, DetectorNamesEveryFaultyFile) {
   });
 }
 
-// The detector's file checks its parts: a flipped byte anywhere is refused,
-// and so is a whole file whose graph or weights the reader cannot build.
-TEST_F(SeetaModelError, DetectorNamesDamagedFilesAndGraphsItCannotBuild) {
-  const std::string good = facephotos::DetectorModelPath();
-  const seeta::FaceNetworkFiles files = seeta::ReadFaceModelFile(good, "face detector model");
+// Each network file checks its parts: a flipped byte anywhere is refused, and
+// so is a whole file whose graph or weights the reader cannot build (an
+// operation of the graph renamed).
+void SeetaModelError::ExpectDamageNamed(const std::string& good, const std::string& op,
+                                        const std::function<void(const std::string&)>& build) {
+  const seeta::FaceNetworkFiles files = seeta::ReadFaceModelFile(good, "face model");
   const size_t size = static_cast<size_t>(fs::file_size(good));
   auto flipped = [&](size_t at) {
     return [&, at](const std::string& path) {
@@ -99,9 +103,11 @@ TEST_F(SeetaModelError, DetectorNamesDamagedFilesAndGraphsItCannotBuild) {
   auto rewritten = [&](std::string json, std::string weights) {
     return [json, weights](const std::string& path) { seeta::WriteFaceModelFile(path, {json, weights}); };
   };
-  const std::string relu = "\"op\":\"Relu\"";
+  const std::string known = "\"op\":\"" + op + "\"";
   std::string unknownOp = files.graphJson;
-  unknownOp.replace(unknownOp.find(relu), relu.size(), "\"op\":\"Relu7\"");
+  ASSERT_NE(unknownOp.find(known), std::string::npos) << op;
+  unknownOp.replace(unknownOp.find(known), known.size(), "\"op\":\"" + op + "7\"");
+  const std::string unknownSaid = "\"" + op + "7\"";
   const struct {
     const char* name;
     std::function<void(const std::string&)> make;
@@ -109,7 +115,7 @@ TEST_F(SeetaModelError, DetectorNamesDamagedFilesAndGraphsItCannotBuild) {
   } cases[] = {
       {"graph byte flipped", flipped(100), "damaged"},
       {"weights byte flipped", flipped(size - 100), "damaged"},
-      {"unknown operation", rewritten(unknownOp, files.weights), "\"Relu7\""},
+      {"unknown operation", rewritten(unknownOp, files.weights), unknownSaid.c_str()},
       {"weights cut", rewritten(files.graphJson, files.weights.substr(0, files.weights.size() / 2)), "weights end"},
       {"not a graph", rewritten("[1, 2]", files.weights), "graph"},
   };
@@ -118,7 +124,7 @@ TEST_F(SeetaModelError, DetectorNamesDamagedFilesAndGraphsItCannotBuild) {
     const std::string path = (folder_ / ("damaged" + std::to_string(index++) + ".bin")).string();
     c.make(path);
     try {
-      seeta::FaceDetector detector{seeta::ModelSetting(path)};
+      build(path);
       ADD_FAILURE() << c.name << " model was accepted";
     } catch (const std::logic_error& error) {
       const std::string what = error.what();
@@ -126,6 +132,15 @@ TEST_F(SeetaModelError, DetectorNamesDamagedFilesAndGraphsItCannotBuild) {
       EXPECT_NE(what.find(c.said), std::string::npos) << c.name << ": " << what;
     }
   }
+}
+
+TEST_F(SeetaModelError, EachNetworkNamesDamagedFilesAndGraphsItCannotBuild) {
+  ExpectDamageNamed(facephotos::DetectorModelPath(), "Relu", [](const std::string& path) {
+    seeta::FaceDetector detector{seeta::ModelSetting(path)};
+  });
+  ExpectDamageNamed(facephotos::LandmarkerModelPath(), "Prelu", [](const std::string& path) {
+    seeta::FaceLandmarker landmarker{seeta::ModelSetting(path)};
+  });
 }
 
 TEST_F(SeetaModelError, LandmarkerNamesEveryFaultyFile) {
