@@ -5,7 +5,7 @@
 namespace {
 
 // Row 0 of the curve texture holds the input curves, row 1 the two master
-// curves in red and green.
+// curves folded into one, the same in red, green and blue.
 const char* const kEmeraldFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
@@ -36,14 +36,7 @@ void main()
     }
     vec3 rgb = clamp(hsv2rgb(vec3(h, s, hsv.z)), 0.0, 1.0);
 
-    r = texture2D(curve, vec2(rgb.r, 1.0)).r;
-    g = texture2D(curve, vec2(rgb.g, 1.0)).r;
-    b = texture2D(curve, vec2(rgb.b, 1.0)).r;
-    r = texture2D(curve, vec2(r, 1.0)).g;
-    g = texture2D(curve, vec2(g, 1.0)).g;
-    b = texture2D(curve, vec2(b, 1.0)).g;
-
-    vec4 result = vec4(r, g, b, 1.0);
+    vec4 result = vec4(foldedCurves(curve, 256.0, rgb, 1.0), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else
@@ -79,12 +72,12 @@ CurveTexels EmeraldCurveTexels() {
   texels.PutHex(0, 0, kRedInputCurveHex);
   texels.PutHex(0, 1, kGreenInputCurveHex);
   texels.PutKnots(0, 2, kBlueInputKnots);
-  texels.PutKnots(1, 0, kFirstMasterKnots);
-  texels.PutKnots(1, 1, kSecondMasterKnots);
+  const ToneCurve first = ToneCurve::FromKnots(kFirstMasterKnots), second = ToneCurve::FromKnots(kSecondMasterKnots);
+  for (int channel = 0; channel < 3; ++channel) texels.PutFolded(1, channel, [&](double x) { return second(first(x)); });
   return texels;
 }
 
 }  // namespace
 
 ZemGPUImgEmeraldFilter::ZemGPUImgEmeraldFilter()
-    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kEmeraldFragmentShader, EmeraldCurveTexels) {}
+    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions + kEmeraldFragmentShader, EmeraldCurveTexels) {}

@@ -17,30 +17,6 @@ uniform float texelWidthOffset;
 uniform float texelHeightOffset;
 uniform bool isRGBOrBGR;
 
-vec4 level0c(vec4 color, sampler2D sampler)
-{
-    color.r = texture2D(sampler, vec2(color.r, 0.)).r;
-    color.g = texture2D(sampler, vec2(color.g, 0.)).r;
-    color.b = texture2D(sampler, vec2(color.b, 0.)).r;
-    return color;
-}
-
-vec4 level1c(vec4 color, sampler2D sampler)
-{
-    color.r = texture2D(sampler, vec2(color.r, 0.)).g;
-    color.g = texture2D(sampler, vec2(color.g, 0.)).g;
-    color.b = texture2D(sampler, vec2(color.b, 0.)).g;
-    return color;
-}
-
-vec4 level2c(vec4 color, sampler2D sampler)
-{
-    color.r = texture2D(sampler, vec2(color.r, 0.)).b;
-    color.g = texture2D(sampler, vec2(color.g, 0.)).b;
-    color.b = texture2D(sampler, vec2(color.b, 0.)).b;
-    return color;
-}
-
 vec4 normal(vec4 c1, vec4 c2, float alpha)
 {
     return (c2 - c1) * alpha + c1;
@@ -86,7 +62,8 @@ void main()
     c6 = normal(c6, screen(c6, c6), 0.275);
     c6 = normal(c6, overlay(c6, vec4(1.0, 0.61176, 0.25098, 1.0)), 0.04);
     c6 = normal(c6, multiply(c6, t0), 0.262);
-    c6 = level1c(level0c(c6, curve), curve);
+    // Both tone curves, folded into one lookup per channel.
+    c6 = vec4(foldedCurves(curve, 256.0, c6.rgb, 0.5), c6.a);
     if (isRGBOrBGR)
         gl_FragColor = c6;
     else
@@ -106,10 +83,11 @@ const char* const kSecondCurveHex =
 constexpr int kCurveUnit = 3;
 constexpr int kMaskUnit = 4;
 
+// The first curve then the second, on every channel.
 CurveTexels HealthyCurveTexels() {
+  const ToneCurve first = ToneCurve::FromKnots(kFirstCurveKnots), second = ToneCurve::FromHex(kSecondCurveHex);
   CurveTexels texels(1);
-  texels.PutKnots(0, 0, kFirstCurveKnots);
-  texels.PutHex(0, 1, kSecondCurveHex);
+  for (int channel = 0; channel < 3; ++channel) texels.PutFolded(0, channel, [&](double x) { return second(first(x)); });
   return texels;
 }
 
@@ -130,7 +108,7 @@ void UploadMask(ZemImgUtil::Mat* image, GLuint* texture) {
 }  // namespace
 
 ZemGPUImgHealthyFilter::ZemGPUImgHealthyFilter()
-    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kHealthyFragmentShader),
+    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions + kHealthyFragmentShader),
       curveTexture(0),
       maskTexture(0) {
   // Each pixel reads its own input texel only (the mask is stretched by its
