@@ -41,12 +41,9 @@ const float k = 0.223529;
 void main()
 {
     vec4 o = texture2D(inputImageTexture, textureCoordinate);
-    float lowest = 0.25 * singleStepOffset.y;
     vec3 m = vec3(0.0);
-    for (int j = -2; j <= 2; j++) {
-        float y = clamp(textureCoordinate.y + singleStepOffset.y * float(j), lowest, 1.0 - lowest);
-        m = max(m, texture2D(rowMaxima, vec2(textureCoordinate.x, y)).rgb);
-    }
+    for (int j = -2; j <= 2; j++)
+        m = max(m, texture2D(rowMaxima, textureCoordinate + vec2(0.0, singleStepOffset.y * float(j))).rgb);
     vec3 t = o.rgb / max(m, vec3(1.0e-6));
     float gray = dot(t, W);
     float alpha = min(gray, k) / k;
@@ -93,7 +90,9 @@ void ZemGPUImgCrayonFilter::ReleaseGLResources() {
 }
 
 // Renders the row maxima at the viewport's size, then gives back the
-// framebuffer it found bound.
+// framebuffer it found bound. Only this filter reads the maxima, at texel
+// centres: nearest sampling reads them faster, and clamping holds the taps
+// at the frame's top and bottom rows.
 GLuint ZemGPUImgCrayonFilter::RenderRowMaxima(GLuint texture) {
   GLint viewport[4] = {0, 0, 0, 0}, framebuffer = 0;
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -101,6 +100,12 @@ GLuint ZemGPUImgCrayonFilter::RenderRowMaxima(GLuint texture) {
   int rowMaxima = 0;
   rowMaximaPass.RenderToTexture(texture, &rowMaxima, viewport[2], viewport[3]);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  glActiveTexture(GL_TEXTURE0 + kRowMaximaUnit);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(rowMaxima));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return static_cast<GLuint>(rowMaxima);
 }
 

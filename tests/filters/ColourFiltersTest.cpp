@@ -751,3 +751,55 @@ TEST_F(HealthyMask, MasksOfAnySizeAndColourTypeDarkenByTheirGreyValues) {
     EXPECT_EQ(out, withRgbMask) << other.name;
   }
 }
+
+namespace {
+
+// An input as the frame road makes it: its texture repeats at the edges.
+GLuint UploadRepeating(const Bytes& rgb, int width, int height) {
+  const GLuint texture = UploadRgb(rgb, width, height);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+}  // namespace
+
+// A flat grey band along one edge of a repeating input, white along the
+// opposite edge: the band's pixels next to the edge come out as a flat grey
+// frame does, whichever edge it is.
+TEST_F(ColourFilters, NeighbourhoodsStopAtTheFrameEdges) {
+  ColourFilterSet f;
+  constexpr int kSide = 32, kBand = 6, kChecked = 2;
+  const Bytes grey = FlatRgb(kSide, kSide, 60, 60, 60);
+  const struct {
+    const char* name;
+    bool alongRows;  // the band holds rows 0 to kBand - 1, else columns
+  } edges[] = {{"first rows", true}, {"first columns", false}};
+  const struct {
+    const char* name;
+    ZemGPUImgBaseFilter* filter;
+  } filters[] = {{"crayon", &f.crayon}, {"nostalgia", &f.nostalgia}};
+  for (const auto& c : filters) {
+    ZemGPUImgBaseFilter* filter = c.filter;
+    const Bytes flat = RenderImageThrough(*filter, grey, kSide, kSide);
+    for (const auto& edge : edges) {
+      Bytes rgb = FlatRgb(kSide, kSide, 255, 255, 255);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+          if ((edge.alongRows ? y : x) < kBand)
+            for (int k = 0; k < 3; ++k) rgb[(y * kSide + x) * 3 + k] = 60;
+      const GLuint input = UploadRepeating(rgb, kSide, kSide);
+      const Bytes out = RenderFilterRgba(*filter, input, kSide, kSide);
+      glDeleteTextures(1, &input);
+      for (int i = 0; i < kChecked; ++i)
+        for (int along = 0; along < kSide; ++along) {
+          const int x = edge.alongRows ? along : i, y = edge.alongRows ? i : along;
+          ASSERT_EQ(PixelAt(out, kSide, x, y, 4), PixelAt(flat, kSide, x, y, 4))
+              << c.name << ", band along the " << edge.name << ", pixel "
+              << x << ", " << y;
+        }
+    }
+  }
+}
