@@ -7,13 +7,13 @@ namespace {
 const char* const kCoolFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
 uniform bool isRGBOrBGR;
 
 void main()
 {
     vec4 c = texture2D(inputImageTexture, textureCoordinate);
-    vec4 result = vec4(foldedCurves(curve, 256.0, c.rgb, 0.5), 1.0);
+    vec4 result = vec4(foldedCurves(curve, 256.0, c.rgb), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else

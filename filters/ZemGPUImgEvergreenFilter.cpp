@@ -9,7 +9,7 @@ namespace {
 const char* const kEvergreenFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
 uniform bool isRGBOrBGR;
 
 void main()
@@ -29,7 +29,7 @@ void main()
     }
     vec3 rgb = clamp(hsv2rgb(vec3(h, s, hsv.z)), 0.0, 1.0);
 
-    vec4 result = vec4(foldedCurves(curve, 256.0, rgb, 0.5), 1.0);
+    vec4 result = vec4(foldedCurves(curve, 256.0, rgb), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else

@@ -11,7 +11,7 @@ namespace {
 const char* const kHealthyFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
 uniform sampler2D mask;
 uniform float texelWidthOffset;
 uniform float texelHeightOffset;
@@ -63,7 +63,7 @@ void main()
     c6 = normal(c6, overlay(c6, vec4(1.0, 0.61176, 0.25098, 1.0)), 0.04);
     c6 = normal(c6, multiply(c6, t0), 0.262);
     // Both tone curves, folded into one lookup per channel.
-    c6 = vec4(foldedCurves(curve, 256.0, c6.rgb, 0.5), c6.a);
+    c6 = vec4(foldedCurves(curve, 256.0, c6.rgb), c6.a);
     if (isRGBOrBGR)
         gl_FragColor = c6;
     else
@@ -134,7 +134,7 @@ void ZemGPUImgHealthyFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   curveUniformLocation = UniformLocation("curve");
   maskUniformLocation = UniformLocation("mask");
   SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
-  if (curveTexture) BindExtraTexture("curve", curveTexture, kCurveUnit);
+  if (curveTexture) BindCurveTexture(program, "curve", GL_TEXTURE_1D, curveTexture, kCurveUnit);
   if (maskTexture) BindExtraTexture("mask", maskTexture, kMaskUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
@@ -147,7 +147,7 @@ void ZemGPUImgHealthyFilter::DrawQuad() {
     passThroughFilter.inputTexture = inputTexture;
     passThroughFilter.DrawQuad();
   }
-  UnbindExtraTexture(kCurveUnit);
+  UnbindCurveTexture(GL_TEXTURE_1D, kCurveUnit);
   UnbindExtraTexture(kMaskUnit);
 }
 

@@ -12,7 +12,7 @@ namespace {
 const char* const kNostalgiaFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
 uniform float texelWidthOffset;
 uniform float texelHeightOffset;
 uniform float blurSize;
@@ -42,7 +42,7 @@ void main()
     vec4 s = clamp(vec4(1.0) - (vec4(1.0) - c) * (vec4(1.0) - blur), 0.0, 1.0);
     c = clamp((s - c) * 0.7 + c, 0.0, 1.0);
 
-    vec4 result = vec4(foldedCurves(curve, 1024.0, c.rgb, 0.5), 1.0);
+    vec4 result = vec4(foldedCurves(curve, 1024.0, c.rgb), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else
@@ -123,13 +123,13 @@ void ZemGPUImgNostalgiaFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) 
   SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
   blurSizeUniformLocation = UniformLocation("blurSize");
   glUniform1f(blurSizeUniformLocation, blurSize);
-  BindExtraTexture("curve", curveTexture, kCurveUnit);
+  BindCurveTexture(program, "curve", GL_TEXTURE_1D, curveTexture, kCurveUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
 
 void ZemGPUImgNostalgiaFilter::DrawQuad() {
   ZemGPUImgBaseFilter::DrawQuad();
-  UnbindExtraTexture(kCurveUnit);
+  UnbindCurveTexture(GL_TEXTURE_1D, kCurveUnit);
 }
 
 void ZemGPUImgNostalgiaFilter::ReleaseGLResources() {

@@ -17,20 +17,23 @@ ZemGPUImgToneCurveFilter::ZemGPUImgToneCurveFilter(const std::string& fragmentSh
 ZemGPUImgToneCurveFilter::~ZemGPUImgToneCurveFilter() { ZemGPUImgToneCurveFilter::ReleaseGLResources(); }
 
 void ZemGPUImgToneCurveFilter::CreateCurveTexture() {
-  if (!curveTexture) curveTexture = makeCurveTexels_().CreateTextureOnUnit(kCurveUnit);
+  if (curveTexture) return;
+  const CurveTexels texels = makeCurveTexels_();
+  curveTarget_ = texels.Target();
+  curveTexture = texels.CreateTextureOnUnit(kCurveUnit);
 }
 
 void ZemGPUImgToneCurveFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   InitProgram(vertexShaderSource, filterFragmentShaderSource);
   CreateCurveTexture();
   curveUniformLocation = UniformLocation("curve");
-  BindExtraTexture("curve", curveTexture, kCurveUnit);
+  BindCurveTexture(program, "curve", curveTarget_, curveTexture, kCurveUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
 
 void ZemGPUImgToneCurveFilter::DrawQuad() {
   ZemGPUImgBaseFilter::DrawQuad();
-  UnbindExtraTexture(kCurveUnit);
+  UnbindCurveTexture(curveTarget_, kCurveUnit);
 }
 
 void ZemGPUImgToneCurveFilter::ReleaseGLResources() {

@@ -28,4 +28,5 @@ class ZemGPUImgToneCurveFilter : public ZemGPUImgBaseFilter {
 
  private:
   CurveTexels (*makeCurveTexels_)();
+  GLenum curveTarget_ = GL_TEXTURE_2D;  // 1-D for a single row
 };

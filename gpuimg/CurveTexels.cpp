@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gpuimg/GLHostState.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 
 const char* const kFoldedCurveShaderFunctions = R"(
+vec3 foldedCurves(sampler1D table, float n, vec3 x)
+{
+    vec3 u = (x * (n - 1.0) + 0.5) / n;
+    return vec3(texture1D(table, u.r).r, texture1D(table, u.g).g, texture1D(table, u.b).b);
+}
+
 vec3 foldedCurves(sampler2D table, float n, vec3 x, float t)
 {
     vec3 u = (x * (n - 1.0) + 0.5) / n;
@@ -82,7 +89,27 @@ void CurveTexels::PutFolded(int row, int channel, const ChannelChain& chain) {
 
 GLuint CurveTexels::CreateTextureOnUnit(int unit) const {
   glActiveTexture(GL_TEXTURE0 + unit);
-  if (width_ == 256) return CreateCurveTexture(bytes_.data(), rowCount_);
+  if (rowCount_ > 1) return CreateCurveTexture(bytes_.data(), rowCount_);
+  ScopedBufferUnbind unpack(GL_PIXEL_UNPACK_BUFFER);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_1D, texture);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  return CreateTexture2D(GL_RGBA, width_, rowCount_, GL_RGBA, bytes_.data(), GL_CLAMP_TO_EDGE);
+  glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, width_, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes_.data());
+  return texture;
+}
+
+void BindCurveTexture(GLuint program, const char* samplerName, GLenum target, GLuint texture, int unit) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, texture);
+  glUniform1i(glGetUniformLocation(program, samplerName), unit);
+}
+
+void UnbindCurveTexture(GLenum target, int unit) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, 0);
+  glActiveTexture(GL_TEXTURE0);
 }

@@ -43,8 +43,15 @@ using ChannelChain = std::function<double(double)>;
 // GLSL of the lookups in a folded curve texture of n entries: entry i holds
 // the chain's result for input i / (n - 1), so the lookup reads between the
 // texel centres of the two nearest entries. foldedCurves looks r, g and b up
-// in the r, g and b channels of a row (texture coordinate t).
+// in the r, g and b channels of a 1-D table, or of a row of a 2-D one
+// (texture coordinate t).
 extern const char* const kFoldedCurveShaderFunctions;
+
+// Binds a curve texture of the given target on unit and points the current
+// program's sampler at it; unit stays active.
+void BindCurveTexture(GLuint program, const char* samplerName, GLenum target, GLuint texture, int unit);
+// Leaves unit with nothing bound on target and unit 0 active again.
+void UnbindCurveTexture(GLenum target, int unit);
 
 class CurveTexels {
  public:
@@ -68,8 +75,11 @@ class CurveTexels {
   void PutFolded(int row, int channel, const ChannelChain& chain);
 
   // Makes the texture on texture unit `unit` and leaves it bound there, so
-  // that the unit the filter samples it from is the only one touched.
+  // that the unit the filter samples it from is the only one touched. A
+  // single row is made a 1-D texture (Target()): its linear lookup reads two
+  // texels where a 2-D one reads four.
   GLuint CreateTextureOnUnit(int unit) const;
+  GLenum Target() const { return rowCount_ == 1 ? GL_TEXTURE_1D : GL_TEXTURE_2D; }
 
   const std::vector<unsigned char>& Bytes() const { return bytes_; }
 

@@ -403,6 +403,17 @@ Chain NostalgiaChannel(const Entries& input, const Entries& tint) {
 
 }  // namespace
 
+// A curve texture's texels: a single row is a 1-D texture.
+Bytes ReadCurveTexture(GLuint texture, int width, int rows) {
+  if (rows > 1) return ReadTextureRgba(texture, width, rows);
+  Bytes texels(static_cast<size_t>(width) * 4);
+  glBindTexture(GL_TEXTURE_1D, texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_1D, 0);
+  return texels;
+}
+
 // Every entry of every curve texture, read back from GL: a stated curve as
 // stated, a folded chain of curves as the chain gives it at each level.
 TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
@@ -461,7 +472,7 @@ TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
   for (const Case& c : cases) {
     RenderImageThrough(*c.filter, frame, 4, 4);
     ASSERT_NE(*c.texture, 0u) << c.name;
-    const Bytes texels = ReadTextureRgba(*c.texture, c.width, c.rows);
+    const Bytes texels = ReadCurveTexture(*c.texture, c.width, c.rows);
     for (const Channel& channel : c.channels)
       for (int i = 0; i < c.width; ++i)
         ASSERT_EQ(texels[(channel.row * c.width + i) * 4 + channel.channel], FoldedEntry(channel.chain, i, c.width))
@@ -571,12 +582,14 @@ TEST_F(ColourFilters, EachFilterFollowsItsFormula) {
 
 namespace {
 
+// The 2-D or 1-D texture bound on unit, whichever is not 0.
 GLint BoundOnUnit(int unit) {
-  GLint bound = -1;
+  GLint bound2d = -1, bound1d = -1;
   glActiveTexture(GL_TEXTURE0 + unit);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound2d);
+  glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound1d);
   glActiveTexture(GL_TEXTURE0);
-  return bound;
+  return bound2d ? bound2d : bound1d;
 }
 
 }  // namespace
@@ -601,6 +614,13 @@ TEST_F(ColourFilters, LeaveNoTextureBoundReleaseEverythingAndSwapChannelsOnReque
   const Image in = NoisyGradient();
   const GLuint input = UploadRgb(in.rgb, in.width, in.height);
   for (const auto& c : cases) {
+    // The swapped draw below leaves the previous filter's textures bound.
+    for (int unit : {3, 4})
+      for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D}) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(target, 0);
+      }
+    glActiveTexture(GL_TEXTURE0);
     const Bytes first = RenderFilterRgba(*c.filter, input, in.width, in.height);
     EXPECT_EQ(BoundOnUnit(3), 0) << c.name;
     EXPECT_EQ(BoundOnUnit(4), 0) << c.name;
