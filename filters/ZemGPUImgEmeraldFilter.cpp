@@ -79,7 +79,8 @@ CurveTexels InputCurveTexels() {
 CurveTexels FoldedMasterCurveTexels() {
   const ToneCurve first = ToneCurve::FromKnots(kFirstMasterKnots), second = ToneCurve::FromKnots(kSecondMasterKnots);
   CurveTexels texels(1);
-  for (int channel = 0; channel < 3; ++channel) texels.PutFolded(0, channel, [&](double x) { return second(first(x)); });
+  for (int channel = 0; channel < 3; ++channel)
+    texels.PutFolded(0, channel, [&](double x) { return second(first(x)); });
   return texels;
 }
 

@@ -62,4 +62,6 @@ CurveTexels EvergreenCurveTexels() {
 }  // namespace
 
 ZemGPUImgEvergreenFilter::ZemGPUImgEvergreenFilter()
-    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions + kEvergreenFragmentShader, EvergreenCurveTexels) {}
+    : ZemGPUImgToneCurveFilter(
+          std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions + kEvergreenFragmentShader,
+          EvergreenCurveTexels) {}

@@ -87,7 +87,8 @@ constexpr int kMaskUnit = 4;
 CurveTexels HealthyCurveTexels() {
   const ToneCurve first = ToneCurve::FromKnots(kFirstCurveKnots), second = ToneCurve::FromHex(kSecondCurveHex);
   CurveTexels texels(1);
-  for (int channel = 0; channel < 3; ++channel) texels.PutFolded(0, channel, [&](double x) { return second(first(x)); });
+  for (int channel = 0; channel < 3; ++channel)
+    texels.PutFolded(0, channel, [&](double x) { return second(first(x)); });
   return texels;
 }
 
@@ -108,7 +109,8 @@ void UploadMask(ZemImgUtil::Mat* image, GLuint* texture) {
 }  // namespace
 
 ZemGPUImgHealthyFilter::ZemGPUImgHealthyFilter()
-    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions + kHealthyFragmentShader),
+    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions +
+                                 kHealthyFragmentShader),
       curveTexture(0),
       maskTexture(0) {
   // Each pixel reads its own input texel only (the mask is stretched by its

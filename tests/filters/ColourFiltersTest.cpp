@@ -159,7 +159,8 @@ Rgb HealthyBlendAt(const Image& in, const Image& mask, int x, int y, int side) {
 }
 
 Rgb HealthyAt(const Image& in, const Image& mask, int x, int y, int side) {
-  return Curves(colourcurves::kHealthySecond, Curves(colourcurves::kHealthyFirst, HealthyBlendAt(in, mask, x, y, side)));
+  using namespace colourcurves;
+  return Curves(kHealthySecond, Curves(kHealthyFirst, HealthyBlendAt(in, mask, x, y, side)));
 }
 
 // Black over the whole neighbourhood in one channel leaves that channel 0.
