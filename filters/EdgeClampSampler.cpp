@@ -4,6 +4,13 @@ namespace {
 
 bool SamplerObjectsExist() { return GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects; }
 
+// Gives the sampler the bound texture's own value of a parameter.
+void CopyTextureParameter(GLuint sampler, GLenum name) {
+  GLint value = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+  glSamplerParameteri(sampler, name, value);
+}
+
 }  // namespace
 
 void EdgeClampSampler::Bind(int unit, GLuint texture) {
@@ -21,13 +28,12 @@ void EdgeClampSampler::Bind(int unit, GLuint texture) {
     return;
   }
   if (!sampler_) {
-    const GLint glFilter = filter_ == Filter::kNearest ? GL_NEAREST : GL_LINEAR;
     glGenSamplers(1, &sampler_);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, glFilter);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, glFilter);
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
+  CopyTextureParameter(sampler_, GL_TEXTURE_MIN_FILTER);
+  CopyTextureParameter(sampler_, GL_TEXTURE_MAG_FILTER);
   glGetIntegerv(GL_SAMPLER_BINDING, &previousSampler_);
   glBindSampler(static_cast<GLuint>(unit), sampler_);
 }

@@ -2,22 +2,18 @@
 // whose taps leave the frame reads the frame's edge instead of the opposite
 // side (the road's textures repeat). With sampler objects the texture's own
 // parameters stay as they are; without them its wrap modes are set for the
-// draw and put back afterwards.
+// draw and put back afterwards. The texture's own filters stay in force.
 #pragma once
 #include "gpuimg/GLHeaders.h"
 
 class EdgeClampSampler {
  public:
-  enum class Filter { kLinear, kNearest };
-
-  explicit EdgeClampSampler(Filter filter = Filter::kLinear) : filter_(filter) {}
+  EdgeClampSampler() = default;
   ~EdgeClampSampler() { Release(); }
   EdgeClampSampler(const EdgeClampSampler&) = delete;
   EdgeClampSampler& operator=(const EdgeClampSampler&) = delete;
 
   // Binds texture on unit with clamped wrapping; unit stays the active one.
-  // kNearest reads the same texels as linear filtering only where every tap
-  // falls on a texel centre.
   void Bind(int unit, GLuint texture);
   // Puts back what Bind changed; unit 0 is active after.
   void Unbind();
@@ -25,7 +21,6 @@ class EdgeClampSampler {
   void Release();
 
  private:
-  Filter filter_;
   GLuint sampler_ = 0;
   int boundUnit_ = -1;
   GLint previousSampler_ = 0;
