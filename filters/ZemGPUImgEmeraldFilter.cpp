@@ -4,8 +4,10 @@
 
 namespace {
 
-// The curve texture holds the input curves, curve2 the two master curves
-// folded into one, the same in red, green and blue.
+// The curve texture holds the input curves as their lookups give them at
+// each input level (the input is read at its texels, so its values are
+// levels), curve2 the two master curves folded into one, the same in red,
+// green and blue.
 const char* const kEmeraldFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
@@ -16,11 +18,7 @@ uniform bool isRGBOrBGR;
 void main()
 {
     vec4 c = texture2D(inputImageTexture, textureCoordinate);
-    float r = texture1D(curve, c.r).r;
-    float g = texture1D(curve, c.g).g;
-    float b = texture1D(curve, c.b).b;
-
-    vec3 hsv = clamp(rgb2hsv(vec3(r, g, b)), 0.0, 1.0);
+    vec3 hsv = clamp(rgb2hsv(foldedCurves(curve, 256.0, c.rgb)), 0.0, 1.0);
     float h = hsv.x;
     float s = hsv.y * 1.5;
     if (h >= 0.625 && h <= 0.708) {
@@ -69,10 +67,11 @@ const CurveKnot kSecondMasterKnots[] = {{0, 0},     {7, 7},     {35, 36},   {69,
                                         {230, 239}, {240, 246}, {248, 251}, {255, 255}};
 
 CurveTexels InputCurveTexels() {
+  const ToneCurve input[3] = {ToneCurve::FromHex(kRedInputCurveHex), ToneCurve::FromHex(kGreenInputCurveHex),
+                              ToneCurve::FromKnots(kBlueInputKnots)};
   CurveTexels texels(1);
-  texels.PutHex(0, 0, kRedInputCurveHex);
-  texels.PutHex(0, 1, kGreenInputCurveHex);
-  texels.PutKnots(0, 2, kBlueInputKnots);
+  for (int channel = 0; channel < 3; ++channel) texels.PutFolded(0, channel, input[channel]);
+  texels.SampleNearest();
   return texels;
 }
 

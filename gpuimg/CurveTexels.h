@@ -80,11 +80,15 @@ class CurveTexels {
   // texels where a 2-D one reads four.
   GLuint CreateTextureOnUnit(int unit) const;
   GLenum Target() const { return rowCount_ == 1 ? GL_TEXTURE_1D : GL_TEXTURE_2D; }
+  // Nearest sampling, for a table of folded entries only ever read at level
+  // inputs (the centres of its entries): it reads one texel instead of two.
+  void SampleNearest() { nearest_ = true; }
 
   const std::vector<unsigned char>& Bytes() const { return bytes_; }
 
  private:
   int rowCount_;
   int width_;
+  bool nearest_ = false;
   std::vector<unsigned char> bytes_;
 };

@@ -375,11 +375,6 @@ Chain Through(std::vector<const Entries*> curves) {
   };
 }
 
-// A curve used as stated: entry i for level i.
-Chain Stated(const Entries& e) {
-  return [&e](double v) { return e[static_cast<size_t>(std::lround(v * 255.0))] / 255.0; };
-}
-
 // Entry i of n folded entries: the chain at i / (n - 1), clamped and rounded
 // to a level.
 int FoldedEntry(const Chain& chain, int i, int n) {
@@ -448,7 +443,9 @@ TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
        &f.emerald,
        &f.emerald.curveTexture,
        1, 256,
-       {{0, 0, Stated(kEmeraldRedInput)}, {0, 1, Stated(kEmeraldGreenInput)}, {0, 2, Stated(kEmeraldBlueInput)}}},
+       {{0, 0, Through({&kEmeraldRedInput})},
+        {0, 1, Through({&kEmeraldGreenInput})},
+        {0, 2, Through({&kEmeraldBlueInput})}}},
       {"emerald curve2",
        &f.emerald,
        &f.emerald.curve2Texture,
