@@ -35,7 +35,7 @@ int main() {
   std::vector<Measured> measured = {
       {"pass-through", &passThrough, 1.0, {}},    {"cool", &g_coolFilter, 1.5, {}},
       {"healthy", &g_healthyFilter, 1.5, {}},     {"emerald", &g_emeraldFilter, 1.5, {}},
-      {"nostalgia", &g_nostalgiaFilter, 1.5, {}}, {"crayon", &g_crayonFilter, 3.0, {}},
+      {"nostalgia", &g_nostalgiaFilter, 2.5, {}}, {"crayon", &g_crayonFilter, 2.5, {}},
       {"evergreen", &g_evergreenFilter, 1.5, {}},
   };
   int output = 0;

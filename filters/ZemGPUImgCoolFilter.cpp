@@ -2,28 +2,18 @@
 
 namespace {
 
+// The whole of each channel's chain is one lookup in the folded curve
+// texture (see CoolCurveTexels).
 const char* const kCoolFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
 uniform bool isRGBOrBGR;
 
 void main()
 {
     vec4 c = texture2D(inputImageTexture, textureCoordinate);
-    vec4 o = c;
-    float r = texture2D(curve, vec2(c.r, 0.0)).r;
-    float g = texture2D(curve, vec2(c.g, 0.0)).g;
-    float b = texture2D(curve, vec2(c.b, 0.0)).b;
-    r = texture2D(curve, vec2(r, 0.0)).a;
-    g = texture2D(curve, vec2(g, 0.0)).a;
-    b = texture2D(curve, vec2(b, 0.0)).a;
-    r = r * 1.25 - 0.12549;
-    g = g * 1.25 - 0.12549;
-    b = b * 1.25 - 0.12549;
-    vec4 t = vec4(r, g, b, 1.0);
-    t = (o - t) * 0.549 + t;
-    vec4 result = vec4(t.r, t.g, t.b, 1.0);
+    vec4 result = vec4(foldedCurves(curve, 256.0, c.rgb), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else
@@ -47,18 +37,22 @@ const char* const kSecondCurveHex =
     "d7d7d8d9dadadbdcdddddedfdfe0e1e2e2e3e4e4e5e6e6e7e8e8e9eaebebecededeeefeff0f0f1f2f2f3f4f4f5f6f6f7f8f8f9f9"
     "fafbfbfcfdfdfeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
 
-// Row 0: red, green and blue curves and the second curve in alpha. Row 1 is
-// never sampled; it holds an opaque grey ramp.
+// Each channel's own curve, then the second curve, stretched, with 54.9 %
+// of the unfiltered value mixed back in: one row, folded per channel.
 CurveTexels CoolCurveTexels() {
-  CurveTexels texels(2);
-  texels.PutKnots(0, 0, kRedKnots);
-  texels.PutKnots(0, 1, kGreenKnots);
-  texels.PutKnots(0, 2, kBlueKnots);
-  texels.PutHex(0, 3, kSecondCurveHex);
-  texels.PutGreyRamp(1);
+  const ToneCurve second = ToneCurve::FromHex(kSecondCurveHex);
+  const ToneCurve own[3] = {ToneCurve::FromKnots(kRedKnots), ToneCurve::FromKnots(kGreenKnots),
+                            ToneCurve::FromKnots(kBlueKnots)};
+  CurveTexels texels(1);
+  for (int channel = 0; channel < 3; ++channel)
+    texels.PutFolded(0, channel, [&](double x) {
+      const double t = second(own[channel](x)) * 1.25 - 0.12549;
+      return (x - t) * 0.549 + t;
+    });
   return texels;
 }
 
 }  // namespace
 
-ZemGPUImgCoolFilter::ZemGPUImgCoolFilter() : ZemGPUImgToneCurveFilter(kCoolFragmentShader, CoolCurveTexels) {}
+ZemGPUImgCoolFilter::ZemGPUImgCoolFilter()
+    : ZemGPUImgToneCurveFilter(std::string(kFoldedCurveShaderFunctions) + kCoolFragmentShader, CoolCurveTexels) {}

@@ -12,11 +12,24 @@ class ZemGPUImgCrayonFilter : public ZemGPUImgBaseFilter {
   ZemGPUImgCrayonFilter();
   ~ZemGPUImgCrayonFilter();
 
+  void ReleaseGLResources() override;
+  // Also renders the first of the two passes (see the .cpp).
   void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
+  void DrawQuad() override;
 
   std::string filterFragmentShaderSource;
   GLint singleStepOffsetUniformLocation = -1;
   GLint strengthUniformLocation = -1;
   // Exponent of the grey value that becomes the brightness.
   float strength;
+
+  // The first pass: each pixel's maximum over its row's samples.
+  class RowMaximaPass : public ZemGPUImgBaseFilter {
+   public:
+    void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
+  };
+  RowMaximaPass rowMaximaPass;
+
+ private:
+  GLuint RenderRowMaxima(GLuint inputTexture);
 };

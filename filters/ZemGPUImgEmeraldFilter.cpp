@@ -4,22 +4,21 @@
 
 namespace {
 
-// Row 0 of the curve texture holds the input curves, row 1 the two master
-// curves in red and green.
+// The curve texture holds the input curves as their lookups give them at
+// each input level (the input is read at its texels, so its values are
+// levels), curve2 the two master curves folded into one, the same in red,
+// green and blue.
 const char* const kEmeraldFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
+uniform sampler1D curve2;
 uniform bool isRGBOrBGR;
 
 void main()
 {
     vec4 c = texture2D(inputImageTexture, textureCoordinate);
-    float r = texture2D(curve, vec2(c.r, 0.0)).r;
-    float g = texture2D(curve, vec2(c.g, 0.0)).g;
-    float b = texture2D(curve, vec2(c.b, 0.0)).b;
-
-    vec3 hsv = clamp(rgb2hsv(vec3(r, g, b)), 0.0, 1.0);
+    vec3 hsv = clamp(rgb2hsv(foldedCurves(curve, 256.0, c.rgb)), 0.0, 1.0);
     float h = hsv.x;
     float s = hsv.y * 1.5;
     if (h >= 0.625 && h <= 0.708) {
@@ -36,14 +35,7 @@ void main()
     }
     vec3 rgb = clamp(hsv2rgb(vec3(h, s, hsv.z)), 0.0, 1.0);
 
-    r = texture2D(curve, vec2(rgb.r, 1.0)).r;
-    g = texture2D(curve, vec2(rgb.g, 1.0)).r;
-    b = texture2D(curve, vec2(rgb.b, 1.0)).r;
-    r = texture2D(curve, vec2(r, 1.0)).g;
-    g = texture2D(curve, vec2(g, 1.0)).g;
-    b = texture2D(curve, vec2(b, 1.0)).g;
-
-    vec4 result = vec4(r, g, b, 1.0);
+    vec4 result = vec4(foldedCurves(curve2, 256.0, rgb), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else
@@ -74,17 +66,25 @@ const CurveKnot kSecondMasterKnots[] = {{0, 0},     {7, 7},     {35, 36},   {69,
                                         {147, 158}, {154, 166}, {182, 196}, {193, 207}, {206, 219}, {215, 227},
                                         {230, 239}, {240, 246}, {248, 251}, {255, 255}};
 
-CurveTexels EmeraldCurveTexels() {
-  CurveTexels texels(2);
-  texels.PutHex(0, 0, kRedInputCurveHex);
-  texels.PutHex(0, 1, kGreenInputCurveHex);
-  texels.PutKnots(0, 2, kBlueInputKnots);
-  texels.PutKnots(1, 0, kFirstMasterKnots);
-  texels.PutKnots(1, 1, kSecondMasterKnots);
+CurveTexels InputCurveTexels() {
+  const ToneCurve input[3] = {ToneCurve::FromHex(kRedInputCurveHex), ToneCurve::FromHex(kGreenInputCurveHex),
+                              ToneCurve::FromKnots(kBlueInputKnots)};
+  CurveTexels texels(1);
+  for (int channel = 0; channel < 3; ++channel) texels.PutFolded(0, channel, input[channel]);
+  texels.SampleNearest();
+  return texels;
+}
+
+CurveTexels FoldedMasterCurveTexels() {
+  const ToneCurve first = ToneCurve::FromKnots(kFirstMasterKnots), second = ToneCurve::FromKnots(kSecondMasterKnots);
+  CurveTexels texels(1);
+  for (int channel = 0; channel < 3; ++channel)
+    texels.PutFolded(0, channel, [&](double x) { return second(first(x)); });
   return texels;
 }
 
 }  // namespace
 
 ZemGPUImgEmeraldFilter::ZemGPUImgEmeraldFilter()
-    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kEmeraldFragmentShader, EmeraldCurveTexels) {}
+    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions + kEmeraldFragmentShader,
+                               InputCurveTexels, FoldedMasterCurveTexels) {}

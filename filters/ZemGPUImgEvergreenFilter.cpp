@@ -4,12 +4,12 @@
 
 namespace {
 
-// The curve texture holds the red curve in R, the blue curve in G and the
-// master curve in B.
+// The curve texture holds, per channel, the master curve followed by the
+// channel's own curve (none for green), folded into one.
 const char* const kEvergreenFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
 uniform bool isRGBOrBGR;
 
 void main()
@@ -29,13 +29,7 @@ void main()
     }
     vec3 rgb = clamp(hsv2rgb(vec3(h, s, hsv.z)), 0.0, 1.0);
 
-    float r = texture2D(curve, vec2(rgb.r, 0.0)).b;
-    float g = texture2D(curve, vec2(rgb.g, 0.0)).b;
-    float b = texture2D(curve, vec2(rgb.b, 0.0)).b;
-    r = texture2D(curve, vec2(r, 0.0)).r;
-    b = texture2D(curve, vec2(b, 0.0)).g;
-
-    vec4 result = vec4(r, g, b, 1.0);
+    vec4 result = vec4(foldedCurves(curve, 256.0, rgb), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else
@@ -56,14 +50,18 @@ const char* const kMasterCurveHex =
     "e2e3e4e5e6e7e7e8eaebecededeeeff0f1f2f2f3f4f5f6f7f8f9fafbfcfcfdfeffffffffffffffffffffffffffffffff";
 
 CurveTexels EvergreenCurveTexels() {
+  const ToneCurve master = ToneCurve::FromHex(kMasterCurveHex);
+  const ToneCurve red = ToneCurve::FromKnots(kRedKnots), blue = ToneCurve::FromKnots(kBlueKnots);
   CurveTexels texels(1);
-  texels.PutKnots(0, 0, kRedKnots);
-  texels.PutKnots(0, 1, kBlueKnots);
-  texels.PutHex(0, 2, kMasterCurveHex);
+  texels.PutFolded(0, 0, [&](double x) { return red(master(x)); });
+  texels.PutFolded(0, 1, master);
+  texels.PutFolded(0, 2, [&](double x) { return blue(master(x)); });
   return texels;
 }
 
 }  // namespace
 
 ZemGPUImgEvergreenFilter::ZemGPUImgEvergreenFilter()
-    : ZemGPUImgToneCurveFilter(std::string(kHsvShaderFunctions) + kEvergreenFragmentShader, EvergreenCurveTexels) {}
+    : ZemGPUImgToneCurveFilter(
+          std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions + kEvergreenFragmentShader,
+          EvergreenCurveTexels) {}

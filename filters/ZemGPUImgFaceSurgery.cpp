@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "gpuimg/SharedPrograms.h"
+
 namespace {
 
 // Distances are measured with y scaled by aspectRatio (height over width),
@@ -51,13 +53,15 @@ vec2 warpEyePositionToUse(vec2 centre, vec2 position, float eyeRadius, float rat
 }
 
 // Near the contour point the position is pushed away from the opposite
-// point, so the contour is drawn further in.
+// point, so the contour is drawn further in. A pair whose points coincide
+// has no direction and moves nothing.
 vec2 warpChinPositionToUse(vec2 position, vec2 contourPoint, vec2 oppositePoint, float reach, float delta)
 {
     float r = distance(inFrameUnits(position), inFrameUnits(contourPoint));
-    if (r < reach)
+    vec2 across = oppositePoint - contourPoint;
+    if (r < reach && dot(across, across) > 0.0)
     {
-        vec2 dir = normalize(oppositePoint - contourPoint);
+        vec2 dir = normalize(across);
         float dist = reach * reach - r * r;
         float alpha = dist / (dist + (r - delta) * (r - delta));
         alpha = alpha * alpha;
@@ -109,6 +113,12 @@ struct JawPair {
   float displacementScale;
 };
 constexpr JawPair kJawPairs[4] = {{1, 6, 10, 15, 1.0f}, {3, 8, 8, 13, 1.0f}, {0, 4, 12, 16, 1.0f}, {3, 6, 10, 13, 1.5f}};
+
+bool AllFinite(const float* values, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
 
 // The points of a flat x, y list in texture coordinates of a w x h frame.
 void UploadPointsInTextureUnits(GLint location, const float* points, float w, float h) {
@@ -275,13 +285,29 @@ ZemGPUImgFaceSurgery::~ZemGPUImgFaceSurgery() { ZemGPUImgBaseFilter::ReleaseGLRe
 
 void ZemGPUImgFaceSurgery::ReleaseGLResources() {
   ZemGPUImgBaseFilter::ReleaseGLResources();
+  inputClamp.Release();
   withoutEyesWarp.ReleaseGLResources();
   copyFilter.ReleaseGLResources();
 }
 
+bool ZemGPUImgFaceSurgery::WarpIsFinite() const {
+  const float scalars[] = {scaleRatio, radius, radiusForChin, leftEyeCenterPosition[0], leftEyeCenterPosition[1],
+                           rightEyeCenterPosition[0], rightEyeCenterPosition[1]};
+  return bLandmarksAreFinite && AllFinite(scalars, 7) && AllFinite(leftContourPoints, 2 * kPairs) &&
+         AllFinite(rightContourPoints, 2 * kPairs) && AllFinite(deltaArray, kPairs);
+}
+
 void ZemGPUImgFaceSurgery::DrawQuad() {
+  // The warp may move a sampling position off the frame: it reads the
+  // frame's edge there, never the opposite side.
+  ScopedEdgeClamp clampedInput(inputClamp, 0, inputTexture);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
+  if (!WarpIsFinite()) {
+    copyFilter.SetShaderParams(inputTexture, true);
+    copyFilter.DrawQuadWith(copyFilter.quadVertices, copyFilter.quadTexCoords);
+    return;
+  }
   WarpRegions regions;
   if (!FindWarpRegions(*this, viewport[2], viewport[3], &regions) ||
       (regions.whole.size() == 1 && regions.whole[0].Contains({0, 0, viewport[2], viewport[3]}))) {
@@ -308,7 +334,8 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
 void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   const int pairs = arraySize <= 4 ? 4 : kPairs;
   if (program && programContourPairs != pairs) {
-    glDeleteProgram(program);
+    // The other warp may draw with the same program.
+    SharedPrograms::Release(program);
     program = 0;
   }
   InitProgram(vertexShaderSource, pairs == 4 ? fourPairFragmentShaderSource : filterFragmentShaderSource);
@@ -370,6 +397,7 @@ void ZemGPUImgFaceSurgery::MeasureLandmarkRange(const std::vector<float>& points
 }
 
 void ZemGPUImgFaceSurgery::MeasureJaw(const std::vector<float>& points) {
+  bLandmarksAreFinite = AllFinite(points.data(), static_cast<int>(points.size()));
   float largestRadius = 0.0f;
   auto keepLargest = [&largestRadius](float r) {
     if (r > largestRadius) largestRadius = r;

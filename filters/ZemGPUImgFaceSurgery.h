@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/EdgeClampSampler.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 
 class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
@@ -28,7 +29,9 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   static void MeasureLandmarkRange(const std::vector<float>& points, int first, int last, float* radius,
                                    float* centreX, float* centreY);
   // Sets contour pairs 0 to 3, their displacements, arraySize and
-  // radiusForChin from a 68-point list, with the current thinChinFactor.
+  // radiusForChin from a 68-point list, with the current thinChinFactor. A
+  // list holding a point that is not finite leaves the next draws a copy
+  // until a finite list is measured.
   void MeasureJaw(const std::vector<float>& points);
 
   static constexpr int kMaxContourPointCount = 8;
@@ -64,9 +67,13 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   int programContourPairs = 0;  // pairs the loop of the current program covers
   ZemGPUImgBaseFilter withoutEyesWarp;  // the four-pair warp without the eye warps
   ZemGPUImgBaseFilter copyFilter;       // plain pass-through where no circle reaches
+  EdgeClampSampler inputClamp;          // the input's wrapping while the warp draws
+  bool bLandmarksAreFinite = true;      // of the list MeasureJaw saw last
 
  private:
   using WarpUniformLocations = GLint[10];
   // Sets the warp's uniforms of the current program for the current viewport.
   void UploadWarpUniforms(const WarpUniformLocations& at) const;
+  // Every warp parameter and the last measured list are finite numbers.
+  bool WarpIsFinite() const;
 };

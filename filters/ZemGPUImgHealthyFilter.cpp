@@ -11,35 +11,11 @@ namespace {
 const char* const kHealthyFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
+uniform sampler1D curve;
 uniform sampler2D mask;
 uniform float texelWidthOffset;
 uniform float texelHeightOffset;
 uniform bool isRGBOrBGR;
-
-vec4 level0c(vec4 color, sampler2D sampler)
-{
-    color.r = texture2D(sampler, vec2(color.r, 0.)).r;
-    color.g = texture2D(sampler, vec2(color.g, 0.)).r;
-    color.b = texture2D(sampler, vec2(color.b, 0.)).r;
-    return color;
-}
-
-vec4 level1c(vec4 color, sampler2D sampler)
-{
-    color.r = texture2D(sampler, vec2(color.r, 0.)).g;
-    color.g = texture2D(sampler, vec2(color.g, 0.)).g;
-    color.b = texture2D(sampler, vec2(color.b, 0.)).g;
-    return color;
-}
-
-vec4 level2c(vec4 color, sampler2D sampler)
-{
-    color.r = texture2D(sampler, vec2(color.r, 0.)).b;
-    color.g = texture2D(sampler, vec2(color.g, 0.)).b;
-    color.b = texture2D(sampler, vec2(color.b, 0.)).b;
-    return color;
-}
 
 vec4 normal(vec4 c1, vec4 c2, float alpha)
 {
@@ -86,7 +62,8 @@ void main()
     c6 = normal(c6, screen(c6, c6), 0.275);
     c6 = normal(c6, overlay(c6, vec4(1.0, 0.61176, 0.25098, 1.0)), 0.04);
     c6 = normal(c6, multiply(c6, t0), 0.262);
-    c6 = level1c(level0c(c6, curve), curve);
+    // Both tone curves, folded into one lookup per channel.
+    c6 = vec4(foldedCurves(curve, 256.0, c6.rgb), c6.a);
     if (isRGBOrBGR)
         gl_FragColor = c6;
     else
@@ -106,10 +83,12 @@ const char* const kSecondCurveHex =
 constexpr int kCurveUnit = 3;
 constexpr int kMaskUnit = 4;
 
+// The first curve then the second, on every channel.
 CurveTexels HealthyCurveTexels() {
+  const ToneCurve first = ToneCurve::FromKnots(kFirstCurveKnots), second = ToneCurve::FromHex(kSecondCurveHex);
   CurveTexels texels(1);
-  texels.PutKnots(0, 0, kFirstCurveKnots);
-  texels.PutHex(0, 1, kSecondCurveHex);
+  for (int channel = 0; channel < 3; ++channel)
+    texels.PutFolded(0, channel, [&](double x) { return second(first(x)); });
   return texels;
 }
 
@@ -130,7 +109,8 @@ void UploadMask(ZemImgUtil::Mat* image, GLuint* texture) {
 }  // namespace
 
 ZemGPUImgHealthyFilter::ZemGPUImgHealthyFilter()
-    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kHealthyFragmentShader),
+    : filterFragmentShaderSource(std::string(kHsvShaderFunctions) + kFoldedCurveShaderFunctions +
+                                 kHealthyFragmentShader),
       curveTexture(0),
       maskTexture(0) {
   // Each pixel reads its own input texel only (the mask is stretched by its
@@ -156,7 +136,7 @@ void ZemGPUImgHealthyFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   curveUniformLocation = UniformLocation("curve");
   maskUniformLocation = UniformLocation("mask");
   SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
-  if (curveTexture) BindExtraTexture("curve", curveTexture, kCurveUnit);
+  if (curveTexture) BindCurveTexture(program, "curve", GL_TEXTURE_1D, curveTexture, kCurveUnit);
   if (maskTexture) BindExtraTexture("mask", maskTexture, kMaskUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
@@ -169,7 +149,7 @@ void ZemGPUImgHealthyFilter::DrawQuad() {
     passThroughFilter.inputTexture = inputTexture;
     passThroughFilter.DrawQuad();
   }
-  UnbindExtraTexture(kCurveUnit);
+  UnbindCurveTexture(GL_TEXTURE_1D, kCurveUnit);
   UnbindExtraTexture(kMaskUnit);
 }
 

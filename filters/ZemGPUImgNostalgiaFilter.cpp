@@ -1,61 +1,48 @@
 #include "filters/ZemGPUImgNostalgiaFilter.h"
 
+#include <algorithm>
+
 #include "gpuimg/CurveTexels.h"
 
 namespace {
 
-// curve: row 0 the input curves, row 1 the first, second and last master
-// curves in red, green and blue. curve2: the tint curves.
+// Taps that leave the frame are held at its edge texels. After the glow,
+// the overlay of black and the fifteen curve lookups of each channel are one
+// lookup in the folded curve texture (see FoldedCurveTexels).
 const char* const kNostalgiaFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
-uniform sampler2D curve;
-uniform sampler2D curve2;
+uniform sampler1D curve;
 uniform float texelWidthOffset;
 uniform float texelHeightOffset;
 uniform float blurSize;
 uniform bool isRGBOrBGR;
 
+vec4 inputInFrame(vec2 position, vec2 lowest)
+{
+    return texture2D(inputImageTexture, clamp(position, lowest, vec2(1.0) - lowest));
+}
+
 void main()
 {
     vec2 P = textureCoordinate;
+    vec2 texel = vec2(texelWidthOffset, texelHeightOffset);
+    vec2 lowest = 0.5 * texel;
     vec4 c = texture2D(inputImageTexture, P);
 
-    vec2 t = vec2(texelWidthOffset, texelHeightOffset) * blurSize;
+    vec2 t = texel * blurSize;
     vec2 o1 = 1.3846153846 * t;
     vec2 o2 = 3.2307692308 * t;
-    vec4 blur = texture2D(inputImageTexture, P) * 0.2270270270;
-    blur += texture2D(inputImageTexture, P - o1) * 0.3162162162;
-    blur += texture2D(inputImageTexture, P + o1) * 0.3162162162;
-    blur += texture2D(inputImageTexture, P - o2) * 0.0702702703;
-    blur += texture2D(inputImageTexture, P + o2) * 0.0702702703;
+    vec4 blur = c * 0.2270270270;
+    blur += inputInFrame(P - o1, lowest) * 0.3162162162;
+    blur += inputInFrame(P + o1, lowest) * 0.3162162162;
+    blur += inputInFrame(P - o2, lowest) * 0.0702702703;
+    blur += inputInFrame(P + o2, lowest) * 0.0702702703;
 
     vec4 s = clamp(vec4(1.0) - (vec4(1.0) - c) * (vec4(1.0) - blur), 0.0, 1.0);
     c = clamp((s - c) * 0.7 + c, 0.0, 1.0);
 
-    vec3 x = c.rgb;
-    vec3 u = vec3(x.r < 0.5 ? 0.0 : 1.0 - (1.0 - x.r) * 2.0,
-                  x.g < 0.5 ? 0.0 : 1.0 - (1.0 - x.g) * 2.0,
-                  x.b < 0.5 ? 0.0 : 1.0 - (1.0 - x.b) * 2.0);
-    x = clamp((u - x) * 0.3 + x, 0.0, 1.0);
-
-    float r = texture2D(curve, vec2(x.r, 0.0)).r;
-    float g = texture2D(curve, vec2(x.g, 0.0)).g;
-    float b = texture2D(curve, vec2(x.b, 0.0)).b;
-    r = texture2D(curve, vec2(r, 1.0)).r;
-    g = texture2D(curve, vec2(g, 1.0)).r;
-    b = texture2D(curve, vec2(b, 1.0)).r;
-    r = texture2D(curve, vec2(r, 1.0)).g;
-    g = texture2D(curve, vec2(g, 1.0)).g;
-    b = texture2D(curve, vec2(b, 1.0)).g;
-    r = texture2D(curve2, vec2(r, 1.0)).r;
-    g = texture2D(curve2, vec2(g, 1.0)).g;
-    b = texture2D(curve2, vec2(b, 1.0)).b;
-    r = texture2D(curve, vec2(r, 1.0)).b;
-    g = texture2D(curve, vec2(g, 1.0)).b;
-    b = texture2D(curve, vec2(b, 1.0)).b;
-
-    vec4 result = vec4(r, g, b, 1.0);
+    vec4 result = vec4(foldedCurves(curve, 1024.0, c.rgb), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = result;
     else
@@ -92,61 +79,60 @@ const CurveKnot kBlueTintKnots[] = {{0, 14},    {39, 55},   {67, 84},   {124, 14
                                     {182, 194}, {203, 212}, {244, 246}, {255, 255}};
 
 constexpr int kCurveUnit = 3;
-constexpr int kCurve2Unit = 4;
+// The glowed value falls between levels, where the chain bends by up to a
+// few levels; four entries per level follow it within a level.
+constexpr int kFoldedEntries = 1024;
 
-CurveTexels InputAndMasterCurveTexels() {
-  CurveTexels texels(2);
-  texels.PutKnots(0, 0, kRedInputKnots);
-  texels.PutKnots(0, 1, kGreenInputKnots);
-  texels.PutKnots(0, 2, kBlueInputKnots);
-  texels.PutKnots(1, 0, kFirstMasterKnots);
-  texels.PutHex(1, 1, kSecondMasterCurveHex);
-  texels.PutKnots(1, 2, kLastMasterKnots);
-  return texels;
-}
-
-CurveTexels TintCurveTexels() {
-  CurveTexels texels(1);
-  texels.PutKnots(0, 0, kRedTintKnots);
-  texels.PutKnots(0, 1, kGreenTintKnots);
-  texels.PutKnots(0, 2, kBlueTintKnots);
+// Per channel: the overlay of black at 30 %, the channel's input curve, the
+// first and second master curves, the channel's tint curve and the last
+// master curve.
+CurveTexels FoldedCurveTexels() {
+  const ToneCurve input[3] = {ToneCurve::FromKnots(kRedInputKnots), ToneCurve::FromKnots(kGreenInputKnots),
+                              ToneCurve::FromKnots(kBlueInputKnots)};
+  const ToneCurve tint[3] = {ToneCurve::FromKnots(kRedTintKnots), ToneCurve::FromKnots(kGreenTintKnots),
+                             ToneCurve::FromKnots(kBlueTintKnots)};
+  const ToneCurve first = ToneCurve::FromKnots(kFirstMasterKnots), second = ToneCurve::FromHex(kSecondMasterCurveHex),
+                  last = ToneCurve::FromKnots(kLastMasterKnots);
+  CurveTexels texels(1, kFoldedEntries);
+  for (int channel = 0; channel < 3; ++channel)
+    texels.PutFolded(0, channel, [&](double x) {
+      const double u = x < 0.5 ? 0.0 : 1.0 - (1.0 - x) * 2.0;
+      x = std::clamp((u - x) * 0.3 + x, 0.0, 1.0);
+      return last(tint[channel](second(first(input[channel](x)))));
+    });
   return texels;
 }
 
 }  // namespace
 
 ZemGPUImgNostalgiaFilter::ZemGPUImgNostalgiaFilter()
-    : filterFragmentShaderSource(kNostalgiaFragmentShader), curveTexture(0), curve2Texture(0), blurSize(1.0f) {}
+    : filterFragmentShaderSource(std::string(kFoldedCurveShaderFunctions) + kNostalgiaFragmentShader),
+      curveTexture(0),
+      blurSize(1.0f) {}
 
 ZemGPUImgNostalgiaFilter::~ZemGPUImgNostalgiaFilter() { ZemGPUImgNostalgiaFilter::ReleaseGLResources(); }
 
-void ZemGPUImgNostalgiaFilter::CreateCurveTextures() {
-  if (curveTexture && curve2Texture) return;
-  curveTexture = InputAndMasterCurveTexels().CreateTextureOnUnit(kCurveUnit);
-  curve2Texture = TintCurveTexels().CreateTextureOnUnit(kCurveUnit);
+void ZemGPUImgNostalgiaFilter::CreateCurveTexture() {
+  if (!curveTexture) curveTexture = FoldedCurveTexels().CreateTextureOnUnit(kCurveUnit);
 }
 
 void ZemGPUImgNostalgiaFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   InitProgram(vertexShaderSource, filterFragmentShaderSource);
-  CreateCurveTextures();
+  CreateCurveTexture();
   curveUniformLocation = UniformLocation("curve");
-  curve2UniformLocation = UniformLocation("curve2");
   SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
   blurSizeUniformLocation = UniformLocation("blurSize");
   glUniform1f(blurSizeUniformLocation, blurSize);
-  BindExtraTexture("curve", curveTexture, kCurveUnit);
-  BindExtraTexture("curve2", curve2Texture, kCurve2Unit);
+  BindCurveTexture(program, "curve", GL_TEXTURE_1D, curveTexture, kCurveUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
 
 void ZemGPUImgNostalgiaFilter::DrawQuad() {
   ZemGPUImgBaseFilter::DrawQuad();
-  UnbindExtraTexture(kCurveUnit);
-  UnbindExtraTexture(kCurve2Unit);
+  UnbindCurveTexture(GL_TEXTURE_1D, kCurveUnit);
 }
 
 void ZemGPUImgNostalgiaFilter::ReleaseGLResources() {
   ZemGPUImgBaseFilter::ReleaseGLResources();
   DeleteTextureName(curveTexture);
-  DeleteTextureName(curve2Texture);
 }

@@ -20,13 +20,11 @@ class ZemGPUImgNostalgiaFilter : public ZemGPUImgBaseFilter {
   GLint texelHeightOffsetUniformLocation = -1;
   GLint texelWidthOffsetUniformLocation = -1;
   GLint curveUniformLocation = -1;
-  GLint curve2UniformLocation = -1;
   GLuint curveTexture;
-  GLuint curve2Texture;
   // Blur step in texels.
   float blurSize;
 
  private:
-  // Builds both curve textures once, together (unit 3 active).
-  void CreateCurveTextures();
+  // Builds the curve texture once (unit 3 active).
+  void CreateCurveTexture();
 };

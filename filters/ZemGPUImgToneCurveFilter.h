@@ -1,7 +1,8 @@
-// The common part of the colour filters whose fragment text samples one
-// curve texture, "curve", on unit 3: the texture is built on the first draw
-// in a context from the subclass's curves, bound for each draw, unbound after
-// it and deleted with the program.
+// The common part of the colour filters whose fragment text samples a curve
+// texture, "curve", on unit 3, and may sample a second one, "curve2", on unit
+// 4: the textures are built on the first draw in a context from the
+// subclass's curves, bound for each draw, unbound after it and deleted with
+// the program.
 #pragma once
 #include <string>
 
@@ -16,16 +17,21 @@ class ZemGPUImgToneCurveFilter : public ZemGPUImgBaseFilter {
   void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
   void DrawQuad() override;
 
-  // Builds the curve texture once; it is left bound on unit 3.
+  // Builds the curve textures once; they are left bound on units 3 and 4.
   void CreateCurveTexture();
 
   std::string filterFragmentShaderSource;
   GLint curveUniformLocation = -1;
   GLuint curveTexture;
+  GLuint curve2Texture = 0;  // stays 0 for a filter of one texture
 
  protected:
-  ZemGPUImgToneCurveFilter(const std::string& fragmentShaderSource, CurveTexels (*makeCurveTexels)());
+  ZemGPUImgToneCurveFilter(const std::string& fragmentShaderSource, CurveTexels (*makeCurveTexels)(),
+                           CurveTexels (*makeCurve2Texels)() = nullptr);
 
  private:
   CurveTexels (*makeCurveTexels_)();
+  CurveTexels (*makeCurve2Texels_)();
+  GLenum curveTarget_ = GL_TEXTURE_2D;  // 1-D for a single row
+  GLenum curve2Target_ = GL_TEXTURE_2D;
 };

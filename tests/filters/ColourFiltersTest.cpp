@@ -132,8 +132,9 @@ Rgb CoolAt(const Image& in, int x, int y, int) {
   return t;
 }
 
-// mask: the mask image stretched over the frame.
-Rgb HealthyAt(const Image& in, const Image& mask, int x, int y, int side) {
+// mask: the mask image stretched over the frame. Everything before the tone
+// curves.
+Rgb HealthyBlendAt(const Image& in, const Image& mask, int x, int y, int side) {
   Rgb hsv = ToHsv(in.At(x, y));
   const float h = hsv[0], band = h + side * kBandMargin, sF = 0.06f;
   float& s = hsv[1];
@@ -154,7 +155,12 @@ Rgb HealthyAt(const Image& in, const Image& mask, int x, int y, int side) {
     v += (v * t0[k] * 1.01f - v) * 0.262f;
     c[k] = v;
   }
-  return Curves(colourcurves::kHealthySecond, Curves(colourcurves::kHealthyFirst, c));
+  return c;
+}
+
+Rgb HealthyAt(const Image& in, const Image& mask, int x, int y, int side) {
+  using namespace colourcurves;
+  return Curves(kHealthySecond, Curves(kHealthyFirst, HealthyBlendAt(in, mask, x, y, side)));
 }
 
 // Black over the whole neighbourhood in one channel leaves that channel 0.
@@ -179,7 +185,8 @@ Rgb CrayonAt(const Image& in, int x, int y, int) {
           luma - 1.1081773f * i + 1.7050646f * q};
 }
 
-Rgb EmeraldAt(const Image& in, int x, int y, int side) {
+// Everything before the master curves.
+Rgb EmeraldHsvAt(const Image& in, int x, int y, int side) {
   using namespace colourcurves;
   Rgb hsv = Clamped(ToHsv(Curves(kEmeraldRedInput, kEmeraldGreenInput, kEmeraldBlueInput, in.At(x, y))));
   float h = hsv[0], s = hsv[1] * 1.5f;
@@ -192,11 +199,16 @@ Rgb EmeraldAt(const Image& in, int x, int y, int side) {
     h += h * 0.08f * k;
     s += s * 0.15f * k;
   }
-  const Rgb c = Clamped(FromHsv(h, s, hsv[2]));
-  return Curves(kEmeraldSecondMaster, Curves(kEmeraldFirstMaster, c));
+  return Clamped(FromHsv(h, s, hsv[2]));
 }
 
-Rgb EvergreenAt(const Image& in, int x, int y, int side) {
+Rgb EmeraldAt(const Image& in, int x, int y, int side) {
+  using namespace colourcurves;
+  return Curves(kEmeraldSecondMaster, Curves(kEmeraldFirstMaster, EmeraldHsvAt(in, x, y, side)));
+}
+
+// Everything before the curves.
+Rgb EvergreenHsvAt(const Image& in, int x, int y, int side) {
   using namespace colourcurves;
   Rgb hsv = Clamped(ToHsv(in.At(x, y)));
   const float h = hsv[0], band = h + side * kBandMargin;
@@ -207,13 +219,19 @@ Rgb EvergreenAt(const Image& in, int x, int y, int side) {
     s += s * 0.5f * (std::fabs(h - 0.208f) / 0.0833f);
   else if (band > 0.375f && band <= 0.458f)
     s += s * 0.5f * (std::fabs(h - 0.458f) / 0.0833f);
-  const Rgb c = Curves(kEvergreenMaster, Clamped(FromHsv(h, s, hsv[2])));
+  return Clamped(FromHsv(h, s, hsv[2]));
+}
+
+Rgb EvergreenAt(const Image& in, int x, int y, int side) {
+  using namespace colourcurves;
+  const Rgb c = Curves(kEvergreenMaster, EvergreenHsvAt(in, x, y, side));
   return {Curve(kEvergreenRed, c[0]), c[1], Curve(kEvergreenBlue, c[2])};
 }
 
 // The blur is taken half a level either way on the uncertain sides: the
-// curves after it are steep enough to turn that into three levels.
-Rgb NostalgiaAt(const Image& in, int x, int y, int side) {
+// curves after it are steep enough to turn that into three levels. Everything
+// before the overlay of black.
+Rgb NostalgiaGlowAt(const Image& in, int x, int y, int side) {
   using namespace colourcurves;
   const float s = in.S(x), t = in.T(y);
   const float dx = 1.0f / static_cast<float>(in.width), dy = 1.0f / static_cast<float>(in.height);
@@ -234,9 +252,17 @@ Rgb NostalgiaAt(const Image& in, int x, int y, int side) {
   Rgb v{};
   for (int k = 0; k < 3; ++k) {
     const float screen = std::clamp(1.0f - (1.0f - c[k]) * (1.0f - blur[k]), 0.0f, 1.0f);
-    const float glow = std::clamp((screen - c[k]) * 0.7f + c[k], 0.0f, 1.0f);
+    v[k] = std::clamp((screen - c[k]) * 0.7f + c[k], 0.0f, 1.0f);
+  }
+  return v;
+}
+
+Rgb NostalgiaAt(const Image& in, int x, int y, int side) {
+  using namespace colourcurves;
+  Rgb v = NostalgiaGlowAt(in, x, y, side);
+  for (float& glow : v) {
     const float u = glow < 0.5f ? 0.0f : 1.0f - (1.0f - glow) * 2.0f;
-    v[k] = std::clamp((u - glow) * 0.3f + glow, 0.0f, 1.0f);
+    glow = std::clamp((u - glow) * 0.3f + glow, 0.0f, 1.0f);
   }
   v = Curves(kNostalgiaRedInput, kNostalgiaGreenInput, kNostalgiaBlueInput, v);
   v = Curves(kNostalgiaSecondMaster, Curves(kNostalgiaFirstMaster, v));
@@ -304,13 +330,14 @@ using Formula = std::function<Rgb(const Image&, int x, int y, int side)>;
 
 // Every channel must lie within tolerance of the range the three sides span;
 // reports the worst pixel.
+// Only pixels first + k step along each axis are checked.
 void ExpectFollowsFormula(ZemGPUImgBaseFilter& filter, const Image& in, const Formula& formula, int tolerance,
-                          const std::string& name) {
+                          const std::string& name, int first = 0, int step = 1) {
   const Bytes out = RenderImageThrough(filter, in.rgb, in.width, in.height);
   int worst = 0;
   std::string where;
-  for (int y = 0; y < in.height; ++y)
-    for (int x = 0; x < in.width; ++x) {
+  for (int y = first; y < in.height; y += step)
+    for (int x = first; x < in.width; x += step) {
       const Rgb sides[3] = {formula(in, x, y, -1), formula(in, x, y, 0), formula(in, x, y, 1)};
       for (int k = 0; k < 3; ++k) {
         const int low = std::min({StoredByte(sides[0][k]), StoredByte(sides[1][k]), StoredByte(sides[2][k])});
@@ -329,67 +356,199 @@ void ExpectFollowsFormula(ZemGPUImgBaseFilter& filter, const Image& in, const Fo
 
 }  // namespace
 
-// Every entry of every curve texture, read back from GL.
+namespace {
+
+// A stated curve read at v by a linear lookup, without GL's 8-bit steps.
+double ExactCurve(const Entries& e, double v) {
+  const double position = std::clamp(v * 256.0 - 0.5, 0.0, 255.0);
+  const int low = std::min(static_cast<int>(position), 254);
+  const double f = position - low;
+  return (e[low] * (1.0 - f) + e[low + 1] * f) / 255.0;
+}
+
+using Chain = std::function<double(double)>;
+
+Chain Through(std::vector<const Entries*> curves) {
+  return [curves](double v) {
+    for (const Entries* curve : curves) v = ExactCurve(*curve, v);
+    return v;
+  };
+}
+
+// Entry i of n folded entries: the chain at i / (n - 1), clamped and rounded
+// to a level.
+int FoldedEntry(const Chain& chain, int i, int n) {
+  return static_cast<int>(std::lround(std::clamp(chain(i / (n - 1.0)), 0.0, 1.0) * 255.0));
+}
+
+Chain CoolChannel(const Entries& own) {
+  return [&own](double x) {
+    const double t = ExactCurve(colourcurves::kCoolSecond, ExactCurve(own, x)) * 1.25 - 0.12549;
+    return (x - t) * 0.549 + t;
+  };
+}
+
+Chain NostalgiaChannel(const Entries& input, const Entries& tint) {
+  using namespace colourcurves;
+  return [&input, &tint](double x) {
+    const double u = x < 0.5 ? 0.0 : 1.0 - (1.0 - x) * 2.0;
+    x = std::clamp((u - x) * 0.3 + x, 0.0, 1.0);
+    return Through({&input, &kNostalgiaFirstMaster, &kNostalgiaSecondMaster, &tint, &kNostalgiaLastMaster})(x);
+  };
+}
+
+}  // namespace
+
+// A curve texture's texels: a single row is a 1-D texture.
+Bytes ReadCurveTexture(GLuint texture, int width, int rows) {
+  if (rows > 1) return ReadTextureRgba(texture, width, rows);
+  Bytes texels(static_cast<size_t>(width) * 4);
+  glBindTexture(GL_TEXTURE_1D, texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_1D, 0);
+  return texels;
+}
+
+// Every entry of every curve texture, read back from GL: a stated curve as
+// stated, a folded chain of curves as the chain gives it at each level.
 TEST_F(ColourFilters, CurveTexturesHoldTheStatedCurves) {
   ColourFilterSet f;
   using namespace colourcurves;
   struct Channel {
     int row, channel;
-    const Entries* entries;
+    Chain chain;
   };
   struct Case {
     const char* name;
     ZemGPUImgBaseFilter* filter;
     const GLuint* texture;
-    int rows;
+    int rows, width;
     std::vector<Channel> channels;
   };
+  const Chain emeraldMasters = Through({&kEmeraldFirstMaster, &kEmeraldSecondMaster});
+  const Chain healthyCurves = Through({&kHealthyFirst, &kHealthySecond});
   const Case cases[] = {
       {"cool",
        &f.cool,
        &f.cool.curveTexture,
-       2,
-       {{0, 0, &kCoolRed}, {0, 1, &kCoolGreen}, {0, 2, &kCoolBlue}, {0, 3, &kCoolSecond}}},
-      {"healthy", &f.healthy, &f.healthy.curveTexture, 1, {{0, 0, &kHealthyFirst}, {0, 1, &kHealthySecond}}},
-      {"emerald",
+       1, 256,
+       {{0, 0, CoolChannel(kCoolRed)}, {0, 1, CoolChannel(kCoolGreen)}, {0, 2, CoolChannel(kCoolBlue)}}},
+      {"healthy",
+       &f.healthy,
+       &f.healthy.curveTexture,
+       1, 256,
+       {{0, 0, healthyCurves}, {0, 1, healthyCurves}, {0, 2, healthyCurves}}},
+      {"emerald curve",
        &f.emerald,
        &f.emerald.curveTexture,
-       2,
-       {{0, 0, &kEmeraldRedInput},
-        {0, 1, &kEmeraldGreenInput},
-        {0, 2, &kEmeraldBlueInput},
-        {1, 0, &kEmeraldFirstMaster},
-        {1, 1, &kEmeraldSecondMaster}}},
+       1, 256,
+       {{0, 0, Through({&kEmeraldRedInput})},
+        {0, 1, Through({&kEmeraldGreenInput})},
+        {0, 2, Through({&kEmeraldBlueInput})}}},
+      {"emerald curve2",
+       &f.emerald,
+       &f.emerald.curve2Texture,
+       1, 256,
+       {{0, 0, emeraldMasters}, {0, 1, emeraldMasters}, {0, 2, emeraldMasters}}},
       {"evergreen",
        &f.evergreen,
        &f.evergreen.curveTexture,
-       1,
-       {{0, 0, &kEvergreenRed}, {0, 1, &kEvergreenBlue}, {0, 2, &kEvergreenMaster}}},
-      {"nostalgia curve",
+       1, 256,
+       {{0, 0, Through({&kEvergreenMaster, &kEvergreenRed})},
+        {0, 1, Through({&kEvergreenMaster})},
+        {0, 2, Through({&kEvergreenMaster, &kEvergreenBlue})}}},
+      {"nostalgia",
        &f.nostalgia,
        &f.nostalgia.curveTexture,
-       2,
-       {{0, 0, &kNostalgiaRedInput},
-        {0, 1, &kNostalgiaGreenInput},
-        {0, 2, &kNostalgiaBlueInput},
-        {1, 0, &kNostalgiaFirstMaster},
-        {1, 1, &kNostalgiaSecondMaster},
-        {1, 2, &kNostalgiaLastMaster}}},
-      {"nostalgia curve2",
-       &f.nostalgia,
-       &f.nostalgia.curve2Texture,
-       1,
-       {{0, 0, &kNostalgiaRedTint}, {0, 1, &kNostalgiaGreenTint}, {0, 2, &kNostalgiaBlueTint}}},
+       1, 1024,
+       {{0, 0, NostalgiaChannel(kNostalgiaRedInput, kNostalgiaRedTint)},
+        {0, 1, NostalgiaChannel(kNostalgiaGreenInput, kNostalgiaGreenTint)},
+        {0, 2, NostalgiaChannel(kNostalgiaBlueInput, kNostalgiaBlueTint)}}},
   };
   const Bytes frame = PatternRgb(4, 4);
   for (const Case& c : cases) {
     RenderImageThrough(*c.filter, frame, 4, 4);
     ASSERT_NE(*c.texture, 0u) << c.name;
-    const Bytes texels = ReadTextureRgba(*c.texture, 256, c.rows);
+    const Bytes texels = ReadCurveTexture(*c.texture, c.width, c.rows);
     for (const Channel& channel : c.channels)
-      for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(texels[(channel.row * 256 + i) * 4 + channel.channel], (*channel.entries)[i])
+      for (int i = 0; i < c.width; ++i)
+        ASSERT_EQ(texels[(channel.row * c.width + i) * 4 + channel.channel], FoldedEntry(channel.chain, i, c.width))
             << c.name << " row " << channel.row << " channel " << channel.channel << " entry " << i;
+  }
+}
+
+namespace {
+
+// Every 8th level of red, green and blue and 255, each colour a flat block
+// large enough that the blur of nostalgia reads only that colour at the
+// block's centre.
+constexpr int kBlock = 9;
+Image LevelGrid() {
+  std::vector<int> levels;
+  for (int level = 0; level < 256; level += 8) levels.push_back(level);
+  levels.push_back(255);
+  const int count = static_cast<int>(levels.size()), colours = count * count * count, across = 128;
+  const int down = (colours + across - 1) / across;
+  Image image{across * kBlock, down * kBlock, Bytes(static_cast<size_t>(across * down) * kBlock * kBlock * 3)};
+  for (int n = 0; n < colours; ++n) {
+    const int rgb[3] = {levels[n % count], levels[n / count % count], levels[n / (count * count)]};
+    for (int y = 0; y < kBlock; ++y)
+      for (int x = 0; x < kBlock; ++x)
+        for (int k = 0; k < 3; ++k)
+          image.rgb[((n / across * kBlock + y) * image.width + n % across * kBlock + x) * 3 + k] =
+              static_cast<uint8_t>(rgb[k]);
+  }
+  return image;
+}
+
+using Chains = std::array<Chain, 3>;
+
+// The steps a filter takes before its folded curves, then those curves
+// exactly, as one formula.
+Formula ThenExactly(const Formula& before, const Chains& chains) {
+  return [before, chains](const Image& in, int x, int y, int side) {
+    const Rgb v = before(in, x, y, side);
+    return Rgb{static_cast<float>(chains[0](v[0])), static_cast<float>(chains[1](v[1])),
+               static_cast<float>(chains[2](v[2]))};
+  };
+}
+
+}  // namespace
+
+// Curves folded into one lookup per channel follow the chain of steps they
+// replace within a level, over a grid of levels and over a photo.
+TEST_F(ColourFilters, FoldedCurvesFollowTheStepsTheyReplaceWithinALevel) {
+  ColourFilterSet f;
+  using namespace colourcurves;
+  const Image grid = LevelGrid(), photo = LoadedImage(QMZ_EXAMPLE_PHOTO);
+  const Image mask = LoadedImage(std::string(QMZ_RES_FOR_SHADER_DIR) + "/healthy_mask_1.png");
+  ASSERT_GT(photo.width, 0);
+  ASSERT_GT(mask.width, 0);
+  const Chain healthyCurves = Through({&kHealthyFirst, &kHealthySecond});
+  const Chain emeraldMasters = Through({&kEmeraldFirstMaster, &kEmeraldSecondMaster});
+  const Formula input = [](const Image& in, int x, int y, int) { return in.At(x, y); };
+  const struct {
+    const char* name;
+    ZemGPUImgBaseFilter* filter;
+    Formula formula;
+  } cases[] = {
+      {"cool", &f.cool, ThenExactly(input, {CoolChannel(kCoolRed), CoolChannel(kCoolGreen), CoolChannel(kCoolBlue)})},
+      {"healthy", &f.healthy,
+       ThenExactly([&](const Image& in, int x, int y, int side) { return HealthyBlendAt(in, mask, x, y, side); },
+                   {healthyCurves, healthyCurves, healthyCurves})},
+      {"emerald", &f.emerald, ThenExactly(EmeraldHsvAt, {emeraldMasters, emeraldMasters, emeraldMasters})},
+      {"evergreen", &f.evergreen,
+       ThenExactly(EvergreenHsvAt, {Through({&kEvergreenMaster, &kEvergreenRed}), Through({&kEvergreenMaster}),
+                                    Through({&kEvergreenMaster, &kEvergreenBlue})})},
+      {"nostalgia", &f.nostalgia,
+       ThenExactly(NostalgiaGlowAt, {NostalgiaChannel(kNostalgiaRedInput, kNostalgiaRedTint),
+                                     NostalgiaChannel(kNostalgiaGreenInput, kNostalgiaGreenTint),
+                                     NostalgiaChannel(kNostalgiaBlueInput, kNostalgiaBlueTint)})},
+  };
+  for (const auto& c : cases) {
+    ExpectFollowsFormula(*c.filter, grid, c.formula, 1, std::string(c.name) + " on the grid", kBlock / 2, kBlock);
+    ExpectFollowsFormula(*c.filter, photo, c.formula, 1, std::string(c.name) + " on the photo");
   }
 }
 
@@ -409,7 +568,9 @@ TEST_F(ColourFilters, EachFilterFollowsItsFormula) {
        2},
       {"emerald", &f.emerald, EmeraldAt, 2},
       {"evergreen", &f.evergreen, EvergreenAt, 2},
-      {"nostalgia", &f.nostalgia, NostalgiaAt, 2},
+      // One level more: the filter no longer rounds to a level between its
+      // fifteen curve lookups, which the formula still does.
+      {"nostalgia", &f.nostalgia, NostalgiaAt, 3},
       {"crayon", &f.crayon, CrayonAt, 2},
   };
   for (const auto& c : cases)
@@ -419,12 +580,14 @@ TEST_F(ColourFilters, EachFilterFollowsItsFormula) {
 
 namespace {
 
+// The 2-D or 1-D texture bound on unit, whichever is not 0.
 GLint BoundOnUnit(int unit) {
-  GLint bound = -1;
+  GLint bound2d = -1, bound1d = -1;
   glActiveTexture(GL_TEXTURE0 + unit);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound2d);
+  glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound1d);
   glActiveTexture(GL_TEXTURE0);
-  return bound;
+  return bound2d ? bound2d : bound1d;
 }
 
 }  // namespace
@@ -441,14 +604,21 @@ TEST_F(ColourFilters, LeaveNoTextureBoundReleaseEverythingAndSwapChannelsOnReque
   } cases[] = {
       {"cool", &f.cool, {&f.cool.curveTexture}},
       {"healthy", &f.healthy, {&f.healthy.curveTexture, &f.healthy.maskTexture}},
-      {"emerald", &f.emerald, {&f.emerald.curveTexture}},
+      {"emerald", &f.emerald, {&f.emerald.curveTexture, &f.emerald.curve2Texture}},
       {"evergreen", &f.evergreen, {&f.evergreen.curveTexture}},
-      {"nostalgia", &f.nostalgia, {&f.nostalgia.curveTexture, &f.nostalgia.curve2Texture}},
+      {"nostalgia", &f.nostalgia, {&f.nostalgia.curveTexture}},
       {"crayon", &f.crayon, {}},
   };
   const Image in = NoisyGradient();
   const GLuint input = UploadRgb(in.rgb, in.width, in.height);
   for (const auto& c : cases) {
+    // The swapped draw below leaves the previous filter's textures bound.
+    for (int unit : {3, 4})
+      for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D}) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(target, 0);
+      }
+    glActiveTexture(GL_TEXTURE0);
     const Bytes first = RenderFilterRgba(*c.filter, input, in.width, in.height);
     EXPECT_EQ(BoundOnUnit(3), 0) << c.name;
     EXPECT_EQ(BoundOnUnit(4), 0) << c.name;
@@ -597,5 +767,57 @@ TEST_F(HealthyMask, MasksOfAnySizeAndColourTypeDarkenByTheirGreyValues) {
     ZemGPUImgHealthyFilter another;
     const Bytes out = RenderHealthy(another, FolderWithMask(other.name, 3, 2, other.format, other.pixels));
     EXPECT_EQ(out, withRgbMask) << other.name;
+  }
+}
+
+namespace {
+
+// An input as the frame road makes it: its texture repeats at the edges.
+GLuint UploadRepeating(const Bytes& rgb, int width, int height) {
+  const GLuint texture = UploadRgb(rgb, width, height);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+}  // namespace
+
+// A flat grey band along one edge of a repeating input, white along the
+// opposite edge: the band's pixels next to the edge come out as a flat grey
+// frame does, whichever edge it is.
+TEST_F(ColourFilters, NeighbourhoodsStopAtTheFrameEdges) {
+  ColourFilterSet f;
+  constexpr int kSide = 32, kBand = 6, kChecked = 2;
+  const Bytes grey = FlatRgb(kSide, kSide, 60, 60, 60);
+  const struct {
+    const char* name;
+    bool alongRows;  // the band holds rows 0 to kBand - 1, else columns
+  } edges[] = {{"first rows", true}, {"first columns", false}};
+  const struct {
+    const char* name;
+    ZemGPUImgBaseFilter* filter;
+  } filters[] = {{"crayon", &f.crayon}, {"nostalgia", &f.nostalgia}};
+  for (const auto& c : filters) {
+    ZemGPUImgBaseFilter* filter = c.filter;
+    const Bytes flat = RenderImageThrough(*filter, grey, kSide, kSide);
+    for (const auto& edge : edges) {
+      Bytes rgb = FlatRgb(kSide, kSide, 255, 255, 255);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+          if ((edge.alongRows ? y : x) < kBand)
+            for (int k = 0; k < 3; ++k) rgb[(y * kSide + x) * 3 + k] = 60;
+      const GLuint input = UploadRepeating(rgb, kSide, kSide);
+      const Bytes out = RenderFilterRgba(*filter, input, kSide, kSide);
+      glDeleteTextures(1, &input);
+      for (int i = 0; i < kChecked; ++i)
+        for (int along = 0; along < kSide; ++along) {
+          const int x = edge.alongRows ? along : i, y = edge.alongRows ? i : along;
+          ASSERT_EQ(PixelAt(out, kSide, x, y, 4), PixelAt(flat, kSide, x, y, 4))
+              << c.name << ", band along the " << edge.name << ", pixel "
+              << x << ", " << y;
+        }
+    }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -297,6 +298,129 @@ TEST_F(FaceSurgery, ReleaseRebuildsTheSameWarp) {
   EXPECT_EQ(warp.copyFilter.program, 0u);
   EXPECT_EQ(warp.frameBuffer.colorTexture, 0u);
   EXPECT_EQ(RenderImageThrough(warp, PositionRamp(f), f.width, f.height), before);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+
+// An input as the frame road makes it: its texture repeats at the edges.
+Bytes RenderRepeating(ZemGPUImgFaceSurgery& warp, const Bytes& rgb, const Frame& f) {
+  const GLuint input = UploadRgb(rgb, f.width, f.height);
+  glBindTexture(GL_TEXTURE_2D, input);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  const Bytes out = RenderFilterRgba(warp, input, f.width, f.height);
+  GLint wrap[2] = {0, 0};
+  glBindTexture(GL_TEXTURE_2D, input);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap[0]);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap[1]);
+  EXPECT_EQ(wrap[0], GL_REPEAT);
+  EXPECT_EQ(wrap[1], GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &input);
+  return out;
+}
+
+// One contour pair, the eyes left out.
+void OnePair(ZemGPUImgFaceSurgery& warp, Vec2 left, Vec2 right, float delta, float reach) {
+  warp.scaleRatio = 0.0f;
+  warp.arraySize = 1;
+  warp.leftContourPoints[0] = left.x, warp.leftContourPoints[1] = left.y;
+  warp.rightContourPoints[0] = right.x, warp.rightContourPoints[1] = right.y;
+  warp.deltaArray[0] = delta;
+  warp.radiusForChin = reach;
+}
+
+}  // namespace
+
+// A contour point at an edge pushes sampling positions off the frame: they
+// read the frame's edge, not the opposite side of a repeating input, which
+// is blue while the rest is grey.
+TEST_F(FaceSurgery, WarpNeverSamplesAcrossTheFrame) {
+  const Frame f{128, 96};
+  const struct {
+    const char* edge;
+    Vec2 atEdge, opposite;
+    bool acrossColumns;
+  } cases[] = {{"left", {1.0f, 48.0f}, {64.0f, 48.0f}, true}, {"bottom", {64.0f, 1.0f}, {64.0f, 48.0f}, false}};
+  for (const auto& c : cases) {
+    Bytes rgb = FlatRgb(f.width, f.height, 100, 100, 100);
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x)
+        if ((c.acrossColumns ? f.width - 1 - x : f.height - 1 - y) < 4) {
+          uint8_t* p = &rgb[(static_cast<size_t>(y) * f.width + x) * 3];
+          p[0] = p[1] = 0, p[2] = 255;
+        }
+    ZemGPUImgFaceSurgery warp;
+    OnePair(warp, c.atEdge, c.opposite, 12.0f, 30.0f);
+    const Bytes out = RenderRepeating(warp, rgb, f);
+    for (int y = 0; y < f.height / 2; ++y)
+      for (int x = 0; x < f.width / 2; ++x)
+        ASSERT_EQ(PixelAt(out, f.width, x, y, 4), (std::vector<int>{100, 100, 100}))
+            << c.edge << " edge, pixel " << x << ", " << y;
+  }
+}
+
+// What cannot be warped is left as it is: a contour pair whose two points
+// coincide has no direction, and a face with a point that is not a number
+// (wherever it lies in the list) or an eye centre that is not is not warped
+// at all. A finite face measured afterwards is warped again.
+TEST_F(FaceSurgery, DegenerateLandmarksLeaveTheInputAsItIs) {
+  const Frame f{128, 96};
+  const Bytes ramp = PositionRamp(f);
+  const float nan = std::nanf(""), inf = INFINITY;
+  const std::vector<float> face = SyntheticFace68(64.0f, 48.0f, 60.0f);
+  const struct {
+    const char* name;
+    std::function<void(ZemGPUImgFaceSurgery&)> shape;
+  } cases[] = {
+      {"coinciding pair", [](ZemGPUImgFaceSurgery& w) { OnePair(w, {64.0f, 48.0f}, {64.0f, 48.0f}, 10.0f, 20.0f); }},
+      {"nose point not a number",
+       [&](ZemGPUImgFaceSurgery& w) {
+         std::vector<float> points = face;
+         points[2 * 30] = nan;
+         ShapeWarpForFace(w, points, 1.0f, 0.06f);
+       }},
+      {"jaw point infinite",
+       [&](ZemGPUImgFaceSurgery& w) {
+         std::vector<float> points = face;
+         points[2 * 5 + 1] = inf;
+         ShapeWarpForFace(w, points, 1.0f, 0.06f);
+       }},
+      {"eye centre not a number",
+       [&](ZemGPUImgFaceSurgery& w) {
+         ShapeWarpForFace(w, face, 1.0f, 0.06f);
+         w.leftEyeCenterPosition[0] = nan;
+       }},
+  };
+  for (const auto& c : cases) {
+    ZemGPUImgFaceSurgery warp;
+    c.shape(warp);
+    EXPECT_EQ(RgbaToRgbBytes(RenderImageThrough(warp, ramp, f.width, f.height)), ramp) << c.name;
+    ShapeWarpForFace(warp, face, 1.0f, 0.06f);
+    EXPECT_NE(RgbaToRgbBytes(RenderImageThrough(warp, ramp, f.width, f.height)), ramp) << c.name;
+  }
+}
+
+// Two warps share the program of their shader text; one switching to the
+// eight-pair text lets the shared one go through the registry, and the
+// other still draws with it.
+TEST_F(FaceSurgery, SwitchingShaderKeepsTheSharedProgramAlive) {
+  const Frame f{128, 96};
+  const Bytes ramp = PositionRamp(f);
+  const std::vector<float> face = SyntheticFace68(64.0f, 48.0f, 60.0f);
+  ZemGPUImgFaceSurgery first, second;
+  ShapeWarpForFace(first, face, 1.0f, 0.06f);
+  ShapeWarpForFace(second, face, 1.0f, 0.06f);
+  const Bytes before = RenderImageThrough(second, ramp, f.width, f.height);
+  RenderImageThrough(first, ramp, f.width, f.height);
+  ASSERT_EQ(first.program, second.program);
+  const GLuint shared = second.program;
+  first.arraySize = 8;
+  RenderImageThrough(first, ramp, f.width, f.height);
+  EXPECT_NE(first.program, shared);
+  EXPECT_TRUE(glIsProgram(shared));
+  EXPECT_EQ(RenderImageThrough(second, ramp, f.width, f.height), before);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -131,7 +131,7 @@ TEST_F(ColourFilterSelection, ReleaseThenRebuildGivesTheSamePixels) {
       {&g_coolFilter.curveTexture},
       {&g_healthyFilter.curveTexture, &g_healthyFilter.maskTexture},
       {&g_emeraldFilter.curveTexture},
-      {&g_nostalgiaFilter.curveTexture, &g_nostalgiaFilter.curve2Texture},
+      {&g_nostalgiaFilter.curveTexture},
       {},
       {&g_evergreenFilter.curveTexture}};
   std::vector<Bytes> before;
