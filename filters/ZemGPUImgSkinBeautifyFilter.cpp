@@ -153,10 +153,7 @@ void ZemGPUImgSkinBeautifyFilter::SetShaderParams(GLuint texture, bool isRGBOrBG
 
 int ZemGPUImgSkinBeautifyFilter::RenderToTexture(GLuint input, int* outTexture, int width, int height) {
   int stages = 0;
-  if (skinSmoothLevel > 0.0f) {
-    PrepareBlend(input, width, height);
-    stages |= kBlendStage;
-  }
+  if (skinSmoothLevel > 0.0f) stages |= kBlendStage;
   if (whiteSkinLevel > 0.0f) {
     lightingFilter.whitelevel = ClampTo(whiteSkinLevel / 70.0f, 0.0f, 100.0f);
     stages |= kWhiteningStage;
@@ -165,6 +162,7 @@ int ZemGPUImgSkinBeautifyFilter::RenderToTexture(GLuint input, int* outTexture, 
     fairytaleFilter.blendFactor = ClampTo(redFaceLevel * 50.0f, 0.0f, 100.0f) / 100.0f;
     stages |= kRuddyStage;
   }
+  if (stages & kBlendStage) PrepareBlend(input, stages, width, height);
   GLuint current = 0;
   if (!(bChainPerPixelStages && StageCount(stages) > 1 && RenderChained(input, stages, width, height, &current)))
     current = RenderStagesApart(input, stages, width, height);
@@ -187,21 +185,30 @@ GLuint ZemGPUImgSkinBeautifyFilter::RenderStagesApart(GLuint input, int stages, 
   return current;
 }
 
-void ZemGPUImgSkinBeautifyFilter::PrepareBlend(GLuint input, int width, int height) {
+void ZemGPUImgSkinBeautifyFilter::PrepareBlend(GLuint input, int stages, int width, int height) {
   const float level = ClampTo(skinSmoothLevel, 0.0f, 100.0f);
-  int alongX = 0;
   bilateralFilterX.bVerticalOrHorizonal = true;
   bilateralFilterX.distanceNormalizationFactor = level;
-  bilateralFilterX.RenderToTexture(input, &alongX, width, height);
-  int smoothed = 0;
+  const GLuint alongX = bilateralFilterX.RenderIntoTarget(input, AlongXTarget(input, stages), width, height);
   bilateralFilterY.bVerticalOrHorizonal = false;
   bilateralFilterY.distanceNormalizationFactor = level;
-  bilateralFilterY.RenderToTexture(static_cast<GLuint>(alongX), &smoothed, width, height);
-
-  smoothedTexture = static_cast<GLuint>(smoothed);
+  smoothedTexture = bilateralFilterY.RenderIntoTarget(alongX, SmoothedTarget(input), width, height);
   skinMaskTexture = RenderSkinMask(input, width, height);
   firstBlendFactor = 0.4f;
   secondBlendFactor = 0.7f;
+}
+
+// The first pass's result is dead once the second has read it; the chain's
+// last pass writes its own target only after that.
+GPUImgFrameBuffer& ZemGPUImgSkinBeautifyFilter::AlongXTarget(GLuint input, int stages) {
+  GPUImgFrameBuffer& last = StagePasses(stages).back()->frameBuffer;
+  if (bKeepStageResults || last.colorTexture == input) return bilateralFilterX.frameBuffer;
+  return last;
+}
+
+GPUImgFrameBuffer& ZemGPUImgSkinBeautifyFilter::SmoothedTarget(GLuint input) {
+  if (!lentSmoothedTarget || lentSmoothedTarget->colorTexture == input) return bilateralFilterY.frameBuffer;
+  return *lentSmoothedTarget;
 }
 
 // Made from the unsmoothed frame, so every smoothing level sees one mask.
@@ -234,7 +241,8 @@ bool ZemGPUImgSkinBeautifyFilter::RenderChained(GLuint input, int stages, int wi
   glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
   if (drawBuffers < static_cast<GLint>(passes.size())) return false;
   bool complete = true;
-  for (ZemGPUImgBaseFilter* pass : passes) complete = pass->frameBuffer.Prepare(width, height) && complete;
+  for (ZemGPUImgBaseFilter* pass : passes)
+    if (bKeepStageResults || pass == passes.back()) complete = pass->frameBuffer.Prepare(width, height) && complete;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   // The separate passes keep what they do for targets that cannot be drawn
@@ -264,15 +272,17 @@ bool ZemGPUImgSkinBeautifyFilter::RenderChained(GLuint input, int stages, int wi
 bool ZemGPUImgSkinBeautifyFilter::BindChainedTargets(const std::vector<ZemGPUImgBaseFilter*>& passes) {
   if (!chainedFramebuffer) glGenFramebuffers(1, &chainedFramebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, chainedFramebuffer);
-  std::vector<GLenum> attachments;
+  // Stage n writes draw buffer n; a stage whose result is not kept writes none.
+  std::vector<GLenum> drawBuffers;
   for (ZemGPUImgBaseFilter* pass : passes) {
-    const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(attachments.size());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, pass->frameBuffer.colorTexture, 0);
-    attachments.push_back(attachment);
+    const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(drawBuffers.size());
+    const bool kept = bKeepStageResults || pass == passes.back();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, kept ? pass->frameBuffer.colorTexture : 0, 0);
+    drawBuffers.push_back(kept ? attachment : GL_NONE);
   }
-  glDrawBuffers(static_cast<GLsizei>(attachments.size()), attachments.data());
+  glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
-  UnbindChainedTargets(attachments.size());
+  UnbindChainedTargets(drawBuffers.size());
   return false;
 }
 

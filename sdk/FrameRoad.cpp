@@ -123,10 +123,7 @@ void ReturnFreedMemory() { malloc_trim(0); }
 // Stage A, detection hand-over and stage B on one texture; returns the result.
 int RenderStages(GLuint texture, int width, int height, bool turned) {
   int stageA = 0;
-  if (turned)
-    RenderBeautyAndColorStageOfTurnedFrame(texture, &stageA, width, height);
-  else
-    RenderBeautyAndColorStage(texture, &stageA, width, height);
+  RenderRoadBeautyAndColorStage(texture, &stageA, width, height, turned);
   CollectFaceDetection();
   int result = 0;
   RenderFaceShapeAndStickerStage(static_cast<GLuint>(stageA), &result, width, height);

@@ -39,6 +39,9 @@ void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height)
 // the flip pass would have turned it: the same image and texture hand-over,
 // without the flip pass wherever a later pass of the stage runs.
 void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height);
+// Stage A as the road runs it: the same result, with nothing of the
+// skin-beauty chain kept but its result (the road reads nothing else).
+void RenderRoadBeautyAndColorStage(GLuint input, int* output, int width, int height, bool inputTurned);
 void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int height);
 
 // Mesa builds a program's code at its first draw, which cost the host's

@@ -318,3 +318,58 @@ TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
   }
   glDeleteTextures(1, &input);
 }
+
+// Keeping only the result, the chain gives the same image, down to the last
+// bit, chained or apart, from its first frame on: the smoothing's first pass
+// draws into the last stage's target, the smoothed frame into the lent
+// target, and the chained pass makes no target for the stages before the
+// last. A target holding the chain's input is not drawn into: the chain's
+// own result fed back, or the lent target's texture, comes out as it does
+// through a chain that keeps every stage.
+TEST_F(SkinBeautifyChain, KeepingOnlyTheResultGivesTheSameImage) {
+  const int width = 48, height = 36;
+  const GLuint input = UploadRgb(PortraitLikeRgb(width, height), width, height);
+  const struct {
+    Levels levels;
+    bool chainedPass;
+    const char* name;
+  } cases[] = {{{100, 40, 0.8f}, true, "every stage, chained"},
+               {{100, 40, 0.8f}, false, "every stage, apart"},
+               {{60, 40, 0}, true, "smoothing and whitening"},
+               {{100, 0, 0}, true, "smoothing only"},
+               {{0, 100, 0.5f}, true, "whitening and ruddy"}};
+  for (const auto& c : cases) {
+    ZemGPUImgSkinBeautifyFilter kept, resultOnly;
+    GPUImgFrameBuffer lent;
+    resultOnly.bKeepStageResults = false;
+    resultOnly.lentSmoothedTarget = &lent;
+    for (ZemGPUImgSkinBeautifyFilter* chain : {&kept, &resultOnly}) {
+      SetLevels(*chain, c.levels);
+      chain->bChainPerPixelStages = c.chainedPass;
+    }
+    const bool smoothing = c.levels.smooth > 0;
+    for (int frame = 0; frame < 2; ++frame) {
+      const Bytes expected = ReadTextureRgba(RenderChain(kept, input, width, height), width, height);
+      const GLuint result = RenderChain(resultOnly, input, width, height);
+      EXPECT_EQ(ReadTextureRgba(result, width, height), expected) << c.name << ", frame " << frame;
+      EXPECT_EQ(resultOnly.bilateralFilterX.frameBuffer.colorTexture, 0u) << c.name;
+      EXPECT_EQ(resultOnly.bilateralFilterY.frameBuffer.colorTexture, 0u) << c.name;
+      EXPECT_EQ(lent.colorTexture != 0, smoothing) << c.name;
+      if (smoothing) {
+        EXPECT_EQ(resultOnly.smoothedTexture, lent.colorTexture) << c.name;
+      }
+      if (c.chainedPass && c.levels.red > 0) {
+        EXPECT_EQ(resultOnly.frameBuffer.colorTexture, 0u) << c.name;
+        EXPECT_EQ(resultOnly.lightingFilter.frameBuffer.colorTexture, 0u) << c.name;
+      }
+    }
+    // The chain that keeps every stage draws into none of the other's targets.
+    for (GLuint fedBack : {RenderChain(resultOnly, input, width, height), lent.colorTexture}) {
+      if (!fedBack) continue;
+      const Bytes expected = ReadTextureRgba(RenderChain(kept, fedBack, width, height), width, height);
+      EXPECT_EQ(ReadTextureRgba(RenderChain(resultOnly, fedBack, width, height), width, height), expected)
+          << c.name << ", fed back";
+    }
+  }
+  glDeleteTextures(1, &input);
+}

@@ -152,3 +152,37 @@ TEST_F(StageA, TheImageRoadGivesWhatTheTextureRoadGives) {
   EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(static_cast<GLuint>(texture), width, height)), out);
   glDeleteTextures(1, &host);
 }
+
+// The road keeps nothing of the skin-beauty chain but its result, and the
+// smoothed frame goes into the colour filter's target: no target is made for
+// the smoothing's passes or for the stages before the last, the image is the
+// stage's on its own, and a result fed back as the next frame's input comes
+// out as a copy of it does.
+TEST_F(StageA, TheRoadKeepsOnlyTheChainsResult) {
+  const int width = 40, height = 30;
+  QMZARSDKChangeFilter("filter_cool");
+  const GLuint host = UploadRgb(PatternRgb(width, height, 3), width, height);
+  QMZARSDKReleaseAllOpenglResources();
+  int result = 0;
+  ASSERT_NE(QMZARSDKRenderGLTexture(static_cast<int>(host), width, height, &result), 0);
+  EXPECT_EQ(static_cast<GLuint>(result), g_coolFilter.frameBuffer.colorTexture);
+  const ZemGPUImgSkinBeautifyFilter& chain = g_skinBeautifyFilter;
+  for (const ZemGPUImgBaseFilter* unmade : {static_cast<const ZemGPUImgBaseFilter*>(&chain.bilateralFilterX),
+                                            static_cast<const ZemGPUImgBaseFilter*>(&chain.bilateralFilterY),
+                                            static_cast<const ZemGPUImgBaseFilter*>(&chain),
+                                            static_cast<const ZemGPUImgBaseFilter*>(&chain.lightingFilter)})
+    EXPECT_EQ(unmade->frameBuffer.colorTexture, 0u);
+  const Bytes first = ReadTextureRgba(static_cast<GLuint>(result), width, height);
+  const GLuint copy = UploadRgb(RgbaToRgbBytes(first), width, height);
+  ASSERT_NE(QMZARSDKRenderGLTexture(result, width, height, &result), 0);
+  const Bytes fedBack = ReadTextureRgba(static_cast<GLuint>(result), width, height);
+
+  int own = 0;
+  RenderBeautyAndColorStage(host, &own, width, height);
+  EXPECT_EQ(ReadTextureRgba(static_cast<GLuint>(own), width, height), first);
+  RenderBeautyAndColorStage(copy, &own, width, height);
+  EXPECT_EQ(ReadTextureRgba(static_cast<GLuint>(own), width, height), fedBack);
+  QMZARSDKChangeFilter("filter_none");
+  glDeleteTextures(1, &copy);
+  glDeleteTextures(1, &host);
+}
