@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,6 +173,29 @@ void PrintStorage(const char* kind, const std::map<GLuint, Storage>& live, std::
   std::fprintf(stderr, "  %-13s %ld smaller ones, %.2f MB\n", kind, smallCount, small / 1048576.0);
 }
 
+// Resident memory by mapping: each file's mappings together, anonymous
+// memory (the heap, thread stacks, JIT code) by its kind.
+void PrintResidentByMapping() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::map<std::string, long> residentKb;
+  std::string line, mapping;
+  while (std::getline(smaps, line)) {
+    if (line.rfind("Rss:", 0) == 0) {
+      residentKb[mapping] += std::atol(line.c_str() + 4);
+      continue;
+    }
+    const size_t space = line.find(' ');
+    if (space == std::string::npos || line.find('-') > space) continue;  // a field line, not a mapping's head
+    const size_t path = line.find_first_of("/[", space);
+    mapping = path == std::string::npos ? "anonymous" : line.substr(path);
+  }
+  std::multimap<long, std::string, std::greater<long>> largest;
+  for (const auto& [name, kb] : residentKb) largest.emplace(kb, name);
+  std::fprintf(stderr, "resident memory by mapping (over 1 MB):\n");
+  for (const auto& [kb, name] : largest)
+    if (kb > 1024) std::fprintf(stderr, "  %7.1f MB  %s\n", kb / 1024.0, name.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +235,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "host buffers: g_hostFrameCopy %.2f MB, g_frameRowsRgba %.2f MB (capacity)\n",
                g_hostFrameCopy.dataSize / 1048576.0, g_frameRowsRgba.capacity() / 1048576.0);
   std::fprintf(stderr, "last result texture %d\n", g_lastResultTexture);
+  PrintResidentByMapping();
   QMZARSDKCleanUP();
   return 0;
 }
