@@ -220,10 +220,10 @@ GLuint ZemGPUImgSkinBeautifyFilter::RenderSkinMask(GLuint input, int width, int 
   int blurredX = 0;
   maskGaussFilterX.bVerticalOrHorizonal = true;
   maskGaussFilterX.RenderToTexture(static_cast<GLuint>(mask), &blurredX, maskWidth, maskHeight);
-  int blurred = 0;
   maskGaussFilterY.bVerticalOrHorizonal = false;
-  maskGaussFilterY.RenderToTexture(static_cast<GLuint>(blurredX), &blurred, maskWidth, maskHeight);
-  return static_cast<GLuint>(blurred);
+  // The detected mask is dead once the blur's first pass has read it.
+  GPUImgFrameBuffer& blurred = bKeepStageResults ? maskGaussFilterY.frameBuffer : skinDetectFilter.frameBuffer;
+  return maskGaussFilterY.RenderIntoTarget(static_cast<GLuint>(blurredX), blurred, maskWidth, maskHeight);
 }
 
 // The stages' passes in stage order, with the target each writes.

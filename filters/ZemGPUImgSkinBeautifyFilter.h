@@ -63,8 +63,9 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   bool bChainPerPixelStages = true;
   // Off, only the chain's result is kept, for a caller that reads nothing
   // else of it: the smoothing's first pass draws into the target of the
-  // chain's last pass, which writes it later, and the chained pass writes
-  // its last stage alone. The result is the same image either way.
+  // chain's last pass, which writes it later, the mask's blur ends in the
+  // detected mask's target, and the chained pass writes its last stage
+  // alone. The result is the same image either way.
   bool bKeepStageResults = true;
   // A target the caller lends for the smoothed frame (null: the second
   // smoothing pass's own), which the caller writes after the chain and reads

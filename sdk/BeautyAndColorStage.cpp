@@ -86,10 +86,6 @@ void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height)
   RenderStageA(input, output, width, height, false, false);
 }
 
-void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height) {
-  RenderStageA(input, output, width, height, true, false);
-}
-
 void RenderRoadBeautyAndColorStage(GLuint input, int* output, int width, int height, bool inputTurned) {
   RenderStageA(input, output, width, height, inputTurned, true);
 }

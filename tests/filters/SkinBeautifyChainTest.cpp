@@ -322,8 +322,8 @@ TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
 // Keeping only the result, the chain gives the same image, down to the last
 // bit, chained or apart, from its first frame on: the smoothing's first pass
 // draws into the last stage's target, the smoothed frame into the lent
-// target, and the chained pass makes no target for the stages before the
-// last. A target holding the chain's input is not drawn into: the chain's
+// target, the blurred mask into the detected mask's, and the chained pass
+// makes no target for the stages before the last. A target holding the chain's input is not drawn into: the chain's
 // own result fed back, or the lent target's texture, comes out as it does
 // through a chain that keeps every stage.
 TEST_F(SkinBeautifyChain, KeepingOnlyTheResultGivesTheSameImage) {
@@ -354,6 +354,7 @@ TEST_F(SkinBeautifyChain, KeepingOnlyTheResultGivesTheSameImage) {
       EXPECT_EQ(ReadTextureRgba(result, width, height), expected) << c.name << ", frame " << frame;
       EXPECT_EQ(resultOnly.bilateralFilterX.frameBuffer.colorTexture, 0u) << c.name;
       EXPECT_EQ(resultOnly.bilateralFilterY.frameBuffer.colorTexture, 0u) << c.name;
+      EXPECT_EQ(resultOnly.maskGaussFilterY.frameBuffer.colorTexture, 0u) << c.name;
       EXPECT_EQ(lent.colorTexture != 0, smoothing) << c.name;
       if (smoothing) {
         EXPECT_EQ(resultOnly.smoothedTexture, lent.colorTexture) << c.name;
