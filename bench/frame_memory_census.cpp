@@ -108,13 +108,6 @@ void glDeleteTextures(GLsizei count, const GLuint* names) {
 
 namespace {
 
-void PrintStep(const char* step, long& previous) {
-  const long now = bench::StatusKb("VmRSS:");
-  std::fprintf(stderr, "  %-34s VmRSS %7.1f MB  (%+6.1f)  VmHWM %7.1f MB\n", step, now / 1024.0,
-               (now - previous) / 1024.0, bench::StatusKb("VmHWM:") / 1024.0);
-  previous = now;
-}
-
 // Every filter object's colour texture and depth buffer, by the name of the
 // object that holds it.
 struct Holder {
@@ -173,9 +166,9 @@ void PrintStorage(const char* kind, const std::map<GLuint, Storage>& live, std::
   std::fprintf(stderr, "  %-13s %ld smaller ones, %.2f MB\n", kind, smallCount, small / 1048576.0);
 }
 
-// Resident memory by mapping: each file's mappings together, anonymous
-// memory (the heap, thread stacks, JIT code) by its kind.
-void PrintResidentByMapping() {
+// Resident kB by mapping: each file's mappings together, anonymous memory
+// (the heap's mmapped blocks, thread stacks, JIT code) as one.
+std::map<std::string, long> ResidentByMapping() {
   std::ifstream smaps("/proc/self/smaps");
   std::map<std::string, long> residentKb;
   std::string line, mapping;
@@ -189,11 +182,29 @@ void PrintResidentByMapping() {
     const size_t path = line.find_first_of("/[", space);
     mapping = path == std::string::npos ? "anonymous" : line.substr(path);
   }
+  return residentKb;
+}
+
+void PrintResidentByMapping() {
   std::multimap<long, std::string, std::greater<long>> largest;
-  for (const auto& [name, kb] : residentKb) largest.emplace(kb, name);
+  for (const auto& [name, kb] : ResidentByMapping()) largest.emplace(kb, name);
   std::fprintf(stderr, "resident memory by mapping (over 1 MB):\n");
   for (const auto& [kb, name] : largest)
     if (kb > 1024) std::fprintf(stderr, "  %7.1f MB  %s\n", kb / 1024.0, name.c_str());
+}
+
+// The process's resident memory after a step, and its largest parts.
+void PrintStep(const char* step, long& previous) {
+  const long now = bench::StatusKb("VmRSS:");
+  std::map<std::string, long> parts = ResidentByMapping();
+  std::fprintf(stderr,
+               "  %-31s VmRSS %6.1f MB (%+5.1f), VmHWM %6.1f; heap %5.1f, anonymous %5.1f, libLLVM %4.1f, "
+               "swrast %4.1f\n",
+               step, now / 1024.0, (now - previous) / 1024.0, bench::StatusKb("VmHWM:") / 1024.0,
+               parts["[heap]"] / 1024.0, parts["anonymous"] / 1024.0,
+               parts["/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1"] / 1024.0,
+               parts["/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"] / 1024.0);
+  previous = now;
 }
 
 }  // namespace
