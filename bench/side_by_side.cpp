@@ -148,7 +148,7 @@ Photo LoadPhoto(const char* path) {
 }
 
 std::vector<unsigned char> TiledPhoto(const Photo& photo, int width, int height) {
-  return bench::TiledPhoto(photo.rgb.data(), photo.width, photo.height, width, height);
+  return bench::ScaledTiledPhoto(photo.rgb.data(), photo.width, photo.height, width, height);
 }
 
 struct Difference {

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::vector<uint8_t>> inputs;
   for (const bench::Size& size : kCycle)
-    inputs.push_back(bench::TiledPhoto(photo.data, photo.cols, photo.rows, size.width, size.height));
+    inputs.push_back(bench::ScaledTiledPhoto(photo.data, photo.cols, photo.rows, size.width, size.height));
   std::vector<uint8_t> output;
 
   QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
