@@ -92,6 +92,8 @@ struct Library {
   // older build keeps the first frame's input texture size for good, and a
   // window that covers the frame is never replaced.
   void CreateEnvironment(const std::string& root, int width, int height) {
+    // An older build releases its resources in whatever context is current.
+    if (context != EGL_NO_CONTEXT) MakeCurrent();
     SetRootDirectory(root.c_str());
     InitOpenglEnvironment(width, height);
     display = eglGetCurrentDisplay();
