@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gpuimg/GLHeaders.h"
+#include "sdk/QMZARSDK.h"
 
 namespace bench {
 
@@ -54,6 +55,20 @@ inline std::vector<uint8_t> TiledPhoto(const uint8_t* photo, int photoWidth, int
                   &rgb[(static_cast<size_t>(y) * width + x) * 3]);
     }
   return rgb;
+}
+
+// Every effect of the full default frame: faces found on every frame (mode
+// 0), skin levels 100/40/80, face shape 50/40, stickers shown, colour filter
+// cool.
+inline void SetEveryEffect() {
+  QMZARSDKSetOptimizationMode(0);
+  QMZARSDKSetSkinSmoothParam(100);
+  QMZARSDKSetWhiteSkinParam(40);
+  QMZARSDKSetRedFaceParam(80);
+  QMZARSDKSetBigEyeParam(50);
+  QMZARSDKSetThinChinParam(40);
+  QMZARSDKSetShowStickerPapers(true);
+  QMZARSDKChangeFilter("filter_cool");
 }
 
 struct Size {

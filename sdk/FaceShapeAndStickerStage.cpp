@@ -18,6 +18,8 @@ float ScaledLevel(int parameter, float unit, float scale) {
 // Enough points for the jaw and eye ranges the warp measures.
 bool HasAll68Points(const std::vector<float>& points) { return points.size() >= 2 * 68; }
 
+}  // namespace
+
 void SetFaceShape(ZemGPUImgFaceSurgery& warp, const std::vector<float>& points) {
   warp.scaleRatio = ScaledLevel(g_bigEyeParam, 60.0f, 70.0f);
   warp.thinChinFactor = ScaledLevel(g_thinChinParam, 100.0f, 14.0f);
@@ -30,6 +32,8 @@ void SetFaceShape(ZemGPUImgFaceSurgery& warp, const std::vector<float>& points) 
   warp.radius = r * 1.8f;
   warp.MeasureJaw(points);
 }
+
+namespace {
 
 // Every face in turn, each warping the previous face's result; the two
 // warps alternate so that no pass reads the target it draws into (counted
