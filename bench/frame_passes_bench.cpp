@@ -3,8 +3,10 @@
 // 1280x720 and 1920x1080 on the bundled photo, part by part: each part is
 // the piece the road calls, run on its own between two glFinish calls, after
 // a whole frame has left every pass's settings as the road sets them. The
-// chained blend, whitening and ruddy pass is the chain less its five passes
-// before it. Medians over many frames, beside the whole frame.
+// chained pass (blend, whitening and ruddy, and cool in it as the road runs
+// it) is the chain less its five passes before it; the chain without cool
+// and cool's own pass are timed beside it. Medians over many frames, beside
+// the whole frame.
 //
 //   frame_passes_bench [frames]   (the report goes to standard error: the
 //   library prints its own lines on standard output)
@@ -62,8 +64,9 @@ class FrameParts {
         {"skin mask", [&, w3, h3] { chain.skinDetectFilter.RenderToTexture(g_inputImageTexture, &mask_, w3, h3); }, {}},
         {"mask blur x", [&, w3, h3] { chain.maskGaussFilterX.RenderToTexture(mask_, &maskX_, w3, h3); }, {}},
         {"mask blur y", [&, w3, h3] { chain.maskGaussFilterY.RenderToTexture(maskX_, &maskY_, w3, h3); }, {}},
-        {"skin chain", [&, w, h] { chain.RenderToTexture(g_inputImageTexture, &beauty_, w, h); }, {}},
-        {"colour cool", [&, w, h] { g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(beauty_, &stageA_, w, h); }, {}},
+        {"chain alone", [this] { RunChain(nullptr, &beauty_); }, {}},
+        {"cool's own pass", [w, h, this] { g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(beauty_, &stageA_, w, h); }, {}},
+        {"chain with cool", [this] { RunChain(&g_coolFilter, &stageA_); }, {}},
         {"detection alone", [this] {
            DispatchFaceDetection(&frame_, 1.0f);
            CollectFaceDetection();
@@ -85,6 +88,16 @@ class FrameParts {
   double WaitMs() const { return waitMs_; }
 
  private:
+  // The skin-beauty chain as stage A runs it, with or without cool as its
+  // last stage.
+  void RunChain(ZemGPUImgToneCurveFilter* colour, int* output) {
+    ZemGPUImgSkinBeautifyFilter& chain = g_skinBeautifyFilter;
+    ZemGPUImgToneCurveFilter* const following = chain.followingColourFilter;
+    chain.followingColourFilter = colour;
+    chain.RenderToTexture(g_inputImageTexture, output, w_, h_);
+    chain.followingColourFilter = following;
+  }
+
   // The detection's hand-over in road order: dispatched before the upload,
   // collected after stage A has been issued (not finished).
   void TimeDetectionWait() {
@@ -160,20 +173,24 @@ void BenchSize(int width, int height, int frames) {
   double sum = 0.0;
   for (const Part& p : parts) {
     double ms = bench::Median(p.name == "detection wait" ? wait : p.ms);
-    if (p.name == "skin chain") {
+    // The chained pass is its chain less the five passes before it.
+    if (p.name == "chain alone" || p.name == "chain with cool") {
       const char* before[] = {"bilateral x", "bilateral y", "skin mask", "mask blur x", "mask blur y"};
       for (const char* name : before) ms -= SumOf(parts, name);
-      std::fprintf(stderr, "  %-22s %8.2f\n", "blend+white+ruddy", ms);
-      sum += ms;
+      const bool withCool = p.name == "chain with cool";
+      std::fprintf(stderr, "  %-22s %8.2f\n", withCool ? "one pass, cool in it" : "blend+white+ruddy", ms);
+      if (withCool) sum += ms;
       continue;
     }
     std::fprintf(stderr, "  %-22s %8.2f\n", p.name.c_str(), ms);
     const bool inFrame = p.name != "rgb to rgba rows" && p.name != "detection alone" &&
-                         p.name != "rgba to rgb rows" && p.name.rfind("floor", 0) != 0;
+                         p.name != "rgba to rgb rows" && p.name != "cool's own pass" && p.name.rfind("floor", 0) != 0;
     if (inFrame) sum += ms;
   }
-  std::fprintf(stderr, "  %-22s %8.2f  (host copy, upload, stage A, wait, warps, stickers, read-back)\n", "sum of parts",
-              sum);
+  std::fprintf(stderr, "  %-22s %8.2f  (chain with cool less chain alone and cool's own pass)\n", "merged less apart",
+              SumOf(parts, "chain with cool") - SumOf(parts, "chain alone") - SumOf(parts, "cool's own pass"));
+  std::fprintf(stderr, "  %-22s %8.2f  (host copy, upload, stage A with cool in the chain, wait, warps, stickers, read-back)\n",
+               "sum of parts", sum);
   std::fprintf(stderr, "  %-22s %8.2f  (QMZARSDKRenderImage with read-back)\n", "whole frame", bench::Median(whole));
 }
 
