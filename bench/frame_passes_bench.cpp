@@ -73,8 +73,11 @@ class FrameParts {
          }, {}},
         {"detection wait", [this] { TimeDetectionWait(); }, {}},
     };
-    for (size_t k = 0; k < g_faceLandmarks68.size(); ++k)
-      parts.push_back({"warp face " + std::to_string(k + 1), [this, k] { WarpFace(k); }, {}});
+    for (size_t k = 0; k < g_faceLandmarks68.size(); ++k) {
+      const std::string face = "warp face " + std::to_string(k + 1);
+      if (k >= 2) parts.push_back({face + ", whole copy", [this, k] { WarpFace(k, false); }, {}});
+      parts.push_back({face, [this, k] { WarpFace(k, true); }, {}});
+    }
     parts.push_back({"stickers", [this] { DrawStickers(); }, {}});
     parts.push_back({"floor: nothing", [] {}, {}});
     parts.push_back({"floor: pass-through", [this] { passThrough_.RenderToTexture(stageA_, &copy_, w_, h_); }, {}});
@@ -110,13 +113,19 @@ class FrameParts {
     waitMs_ = bench::NowMs() - start;
   }
 
-  // Faces take turns between the two warps, each on the previous result.
-  void WarpFace(size_t k) {
+  // Faces take turns between the two warps, each on the previous result; as
+  // the road runs them, from the third face on copying only the box the face
+  // before changed, or copying the whole frame. Both leave the same image.
+  void WarpFace(size_t k, bool asTheRoad) {
     if (k == 0) warped_ = stageA_;
     if (k >= g_faceLandmarks68.size()) return;
     ZemGPUImgFaceSurgery& warp = g_faceSurgeryFilters[k % 2];
+    const ZemGPUImgFaceSurgery::PixelBox* stale = k >= 2 && asTheRoad ? &g_faceSurgeryFilters[(k + 1) % 2].changedBox
+                                                                        : nullptr;
+    // The whole copy's result is the input of the road's run of this face.
+    const int input = k >= 2 && asTheRoad ? g_faceSurgeryFilters[(k + 1) % 2].frameBuffer.colorTexture : warped_;
     SetFaceShape(warp, g_faceLandmarks68[k]);
-    warp.ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(warped_), &warped_, w_, h_);
+    warp.RenderOverStale(static_cast<GLuint>(input), &warped_, w_, h_, stale);
     lastWarp_ = &warp;
   }
 
@@ -184,7 +193,8 @@ void BenchSize(int width, int height, int frames) {
     }
     std::fprintf(stderr, "  %-22s %8.2f\n", p.name.c_str(), ms);
     const bool inFrame = p.name != "rgb to rgba rows" && p.name != "detection alone" &&
-                         p.name != "rgba to rgb rows" && p.name != "cool's own pass" && p.name.rfind("floor", 0) != 0;
+                         p.name != "rgba to rgb rows" && p.name != "cool's own pass" &&
+                         p.name.find("whole copy") == std::string::npos && p.name.rfind("floor", 0) != 0;
     if (inFrame) sum += ms;
   }
   std::fprintf(stderr, "  %-22s %8.2f  (chain with cool less chain alone and cool's own pass)\n", "merged less apart",

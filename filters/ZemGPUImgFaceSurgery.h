@@ -36,6 +36,22 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
 
   static constexpr int kMaxContourPointCount = 8;
 
+  // Pixels x0 <= x < x1, y0 <= y < y1 of the frame.
+  struct PixelBox {
+    int x0, y0, x1, y1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    bool Contains(const PixelBox& other) const {
+      return x0 <= other.x0 && y0 <= other.y0 && x1 >= other.x1 && y1 >= other.y1;
+    }
+  };
+  // RenderToTexture onto a target that already holds the input everywhere
+  // outside `stale` (when the input was drawn from this target's content):
+  // the plain copy then covers only `stale`. A null box copies everywhere.
+  int RenderOverStale(GLuint input, int* outTexture, int width, int height, const PixelBox* stale);
+  // The box of pixels the last draw may have changed: the whole frame unless
+  // it warped by regions.
+  PixelBox changedBox{0, 0, 0, 0};
+
   std::string filterFragmentShaderSource;
   GLint scaleRatioUniformLocation = -1;
   GLint radiusUniformLocation = -1;
@@ -76,4 +92,5 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   void UploadWarpUniforms(const WarpUniformLocations& at) const;
   // Every warp parameter and the last measured list are finite numbers.
   bool WarpIsFinite() const;
+  const PixelBox* copyOnlyWithin_ = nullptr;  // set by RenderOverStale
 };

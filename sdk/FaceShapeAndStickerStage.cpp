@@ -38,6 +38,9 @@ namespace {
 // Every face in turn, each warping the previous face's result; the two
 // warps alternate so that no pass reads the target it draws into (counted
 // over the faces warped, so that a face left out cannot break the turns).
+// From the third face on, a warp's target holds the result of two faces
+// back, which differs from its input only where the previous face's warp
+// changed pixels: only that box needs the copy.
 // Returns the warp that drew last, null when none did.
 ZemGPUImgFaceSurgery* WarpEveryFace(int* t, int width, int height) {
   if (!g_bFacesDetected) return nullptr;
@@ -45,9 +48,10 @@ ZemGPUImgFaceSurgery* WarpEveryFace(int* t, int width, int height) {
   ZemGPUImgFaceSurgery* last = nullptr;
   for (const std::vector<float>& points : g_faceLandmarks68) {
     if (!HasAll68Points(points)) continue;
+    const ZemGPUImgFaceSurgery::PixelBox* stale = warped >= 2 ? &last->changedBox : nullptr;
     last = &g_faceSurgeryFilters[warped++ % 2];
     SetFaceShape(*last, points);
-    last->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(*t), t, width, height);
+    last->RenderOverStale(static_cast<GLuint>(*t), t, width, height, stale);
   }
   return last;
 }
