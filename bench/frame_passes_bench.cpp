@@ -75,7 +75,7 @@ class FrameParts {
     };
     for (size_t k = 0; k < g_faceLandmarks68.size(); ++k) {
       const std::string face = "warp face " + std::to_string(k + 1);
-      if (k >= 2) parts.push_back({face + ", whole copy", [this, k] { WarpFace(k, false); }, {}});
+      parts.push_back({face + (k == 0 ? ", one target" : ", whole copy"), [this, k] { WarpFace(k, false); }, {}});
       parts.push_back({face, [this, k] { WarpFace(k, true); }, {}});
     }
     parts.push_back({"stickers", [this] { DrawStickers(); }, {}});
@@ -113,19 +113,24 @@ class FrameParts {
     waitMs_ = bench::NowMs() - start;
   }
 
-  // Faces take turns between the two warps, each on the previous result; as
-  // the road runs them, from the third face on copying only the box the face
-  // before changed, or copying the whole frame. Both leave the same image.
+  // Faces take turns between the two warps, each on the previous result. As
+  // the road runs them, the first of two or more copies into both targets
+  // and the later ones copy only the box the face before changed; otherwise
+  // the first copies into its own target and the later ones the whole
+  // frame. Both leave the same image.
   void WarpFace(size_t k, bool asTheRoad) {
-    if (k == 0) warped_ = stageA_;
-    if (k >= g_faceLandmarks68.size()) return;
+    const size_t faces = g_faceLandmarks68.size();
+    if (k >= faces) return;
     ZemGPUImgFaceSurgery& warp = g_faceSurgeryFilters[k % 2];
-    const ZemGPUImgFaceSurgery::PixelBox* stale = k >= 2 && asTheRoad ? &g_faceSurgeryFilters[(k + 1) % 2].changedBox
-                                                                        : nullptr;
-    // The whole copy's result is the input of the road's run of this face.
-    const int input = k >= 2 && asTheRoad ? g_faceSurgeryFilters[(k + 1) % 2].frameBuffer.colorTexture : warped_;
+    ZemGPUImgFaceSurgery& other = g_faceSurgeryFilters[(k + 1) % 2];
+    const int input = k == 0 ? stageA_ : static_cast<int>(other.frameBuffer.colorTexture);
+    const ZemGPUImgFaceSurgery::PixelBox* stale =
+        asTheRoad && (k >= 2 || (k == 1 && other.copiedAlsoInto)) ? &other.changedBox : nullptr;
+    GLuint alsoCopyInto = 0;
+    if (asTheRoad && k == 0 && faces >= 2 && other.frameBuffer.Prepare(w_, h_))
+      alsoCopyInto = other.frameBuffer.colorTexture;
     SetFaceShape(warp, g_faceLandmarks68[k]);
-    warp.RenderOverStale(static_cast<GLuint>(input), &warped_, w_, h_, stale);
+    warp.RenderOverStale(static_cast<GLuint>(input), &warped_, w_, h_, stale, alsoCopyInto);
     lastWarp_ = &warp;
   }
 
@@ -194,7 +199,8 @@ void BenchSize(int width, int height, int frames) {
     std::fprintf(stderr, "  %-22s %8.2f\n", p.name.c_str(), ms);
     const bool inFrame = p.name != "rgb to rgba rows" && p.name != "detection alone" &&
                          p.name != "rgba to rgb rows" && p.name != "cool's own pass" &&
-                         p.name.find("whole copy") == std::string::npos && p.name.rfind("floor", 0) != 0;
+                         p.name.find("whole copy") == std::string::npos &&
+                         p.name.find("one target") == std::string::npos && p.name.rfind("floor", 0) != 0;
     if (inFrame) sum += ms;
   }
   std::fprintf(stderr, "  %-22s %8.2f  (chain with cool less chain alone and cool's own pass)\n", "merged less apart",

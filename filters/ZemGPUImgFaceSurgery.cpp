@@ -297,6 +297,8 @@ void ZemGPUImgFaceSurgery::ReleaseGLResources() {
   inputClamp.Release();
   withoutEyesWarp.ReleaseGLResources();
   copyFilter.ReleaseGLResources();
+  if (copyTargets_) glDeleteFramebuffers(1, &copyTargets_);
+  copyTargets_ = 0;
 }
 
 bool ZemGPUImgFaceSurgery::WarpIsFinite() const {
@@ -329,10 +331,7 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
   // The pixels the base left uncleared keep the input's bytes but for the
   // stale box; a host state that made the base clear leaves no such pixels.
   if (copyOnlyWithin_ && QuadWritesEveryPixel()) regions.copy = Intersect(regions.copy, *copyOnlyWithin_);
-  if (!regions.copy.empty()) {
-    copyFilter.SetShaderParams(inputTexture, true);
-    DrawInEach(copyFilter, regions.copy, viewport);
-  }
+  if (!regions.copy.empty()) CopyInEach(regions.copy, viewport);
   if (!regions.withoutEyes.empty()) {
     withoutEyesWarp.SetShaderParams(inputTexture, true);
     WarpUniformLocations locations;
@@ -347,13 +346,48 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
 }
 
 int ZemGPUImgFaceSurgery::RenderOverStale(GLuint input, int* outTexture, int width, int height,
-                                          const PixelBox* stale) {
+                                          const PixelBox* stale, GLuint alsoCopyInto) {
   // A target that cannot be drawn into draws nothing: nothing is known of it.
   changedBox = {0, 0, width, height};
+  copiedAlsoInto = false;
   copyOnlyWithin_ = stale;
+  alsoCopyInto_ = alsoCopyInto;
   ZemGPUImgBaseFilter::RenderToTexture(input, outTexture, width, height);
   copyOnlyWithin_ = nullptr;
+  alsoCopyInto_ = 0;
   return *outTexture;
+}
+
+// A pass that writes gl_FragColor writes it to every draw buffer: the plain
+// copy fills both targets at the cost of one more store per pixel, where a
+// pass of its own would read and rasterise the frame again.
+void ZemGPUImgFaceSurgery::CopyInEach(const std::vector<PixelBox>& boxes, const GLint viewport[4]) {
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  copiedAlsoInto = alsoCopyInto_ && QuadWritesEveryPixel() && BindCopyTargets();
+  copyFilter.SetShaderParams(inputTexture, true);
+  DrawInEach(copyFilter, boxes, viewport);
+  if (!copiedAlsoInto) return;
+  // The copy's framebuffer holds on to no texture between draws.
+  for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1})
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+}
+
+bool ZemGPUImgFaceSurgery::BindCopyTargets() {
+  GLint drawBuffers = 0;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+  if (drawBuffers < 2) return false;
+  if (!copyTargets_) glGenFramebuffers(1, &copyTargets_);
+  glBindFramebuffer(GL_FRAMEBUFFER, copyTargets_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameBuffer.colorTexture, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, alsoCopyInto_, 0);
+  const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+  glDrawBuffers(2, attachments);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  for (GLenum attachment : attachments) glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
+  return false;
 }
 
 void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {

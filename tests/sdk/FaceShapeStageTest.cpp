@@ -152,12 +152,13 @@ TEST_F(FaceShapeStage, AFaceLeftOutDoesNotBreakTheTurns) {
   glDeleteTextures(1, &input);
 }
 
-// From the third face on a warp copies only the box the face before it
-// changed: its target holds the image of two faces back. Five faces, apart
-// and overlapping, on two different frames in turn, and with host state that
-// makes each warp clear its target first, give the image of warps of the
-// test's own that each copy the whole frame.
-TEST_F(FaceShapeStage, FromTheThirdFaceOnAWarpCopiesOnlyThePreviousFacesBox) {
+// The first face's copy goes into both warps' targets, and from then on a
+// warp copies only the box the face before it changed: its target holds the
+// image of two faces back. Two and five faces, apart and overlapping, on two
+// different frames in turn, and with host state that makes each warp clear
+// its target first, give the image of warps of the test's own that each copy
+// the whole frame.
+TEST_F(FaceShapeStage, AfterTheFirstFaceAWarpCopiesOnlyThePreviousFacesBox) {
   QMZARSDKSetBigEyeParam(3000);
   QMZARSDKSetThinChinParam(3000);
   QMZARSDKSetShowStickerPapers(false);
@@ -166,6 +167,7 @@ TEST_F(FaceShapeStage, FromTheThirdFaceOnAWarpCopiesOnlyThePreviousFacesBox) {
     bool blend;
     const char* name;
   } cases[] = {
+      {{SyntheticFace68(40.0f, 60.0f, 50.0f), SyntheticFace68(115.0f, 70.0f, 55.0f)}, false, "two"},
       {{SyntheticFace68(25.0f, 30.0f, 30.0f), SyntheticFace68(135.0f, 30.0f, 30.0f),
         SyntheticFace68(25.0f, 90.0f, 30.0f), SyntheticFace68(135.0f, 90.0f, 30.0f),
         SyntheticFace68(80.0f, 60.0f, 30.0f)},
