@@ -134,7 +134,10 @@ class FrameParts {
     lastWarp_ = &warp;
   }
 
+  // As stage B: no faces, no sticker pass, and stage A's result is read.
   void DrawStickers() {
+    result_ = stageA_;
+    if (!g_bFacesDetected) return;
     g_stickerPaperFilter.SetFaces(g_faceLandmarks68, g_facePoses);
     if (lastWarp_) {
       g_stickerPaperFilter.DrawStickersOnto(lastWarp_->frameBuffer, w_, h_);
