@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gpuimg/GLHeaders.h"
+#include "sdk/QMZARSDK.h"
 
 namespace bench {
 
@@ -73,6 +74,20 @@ inline std::vector<uint8_t> ScaledTiledPhoto(const uint8_t* photo, int photoWidt
                   &tile[(static_cast<size_t>(y) * tileWidth + x) * 3]);
     }
   return TiledPhoto(tile.data(), tileWidth, tileHeight, width, height);
+}
+
+// Every effect of the full default frame: faces found on every frame (mode
+// 0), skin levels 100/40/80, face shape 50/40, stickers shown, colour filter
+// cool.
+inline void SetEveryEffect() {
+  QMZARSDKSetOptimizationMode(0);
+  QMZARSDKSetSkinSmoothParam(100);
+  QMZARSDKSetWhiteSkinParam(40);
+  QMZARSDKSetRedFaceParam(80);
+  QMZARSDKSetBigEyeParam(50);
+  QMZARSDKSetThinChinParam(40);
+  QMZARSDKSetShowStickerPapers(true);
+  QMZARSDKChangeFilter("filter_cool");
 }
 
 struct Size {

@@ -10,6 +10,7 @@
 #include "filters/ZemGPUImgGauss1DFilter.h"
 #include "filters/ZemGPUImgLightingFilter.h"
 #include "filters/ZemGPUImgSkinDetectFilter.h"
+#include "filters/ZemGPUImgToneCurveFilter.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 
 class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
@@ -18,6 +19,8 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   static constexpr int kBlendStage = 1;
   static constexpr int kWhiteningStage = 2;
   static constexpr int kRuddyStage = 4;
+  // The colour filter run on the chain's result, as the last stage.
+  static constexpr int kColourStage = 8;
 
   ZemGPUImgSkinBeautifyFilter();
   ~ZemGPUImgSkinBeautifyFilter();
@@ -27,10 +30,10 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   // The blend pass's inputs: the frame on unit 0, the smoothed frame on unit
   // 3 and the skin mask on unit 4.
   void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
-  // Runs the stages whose level is above 0 and returns the last pass's
-  // texture, or inputTexture itself when none ran. Two or more of blend,
-  // whitening and ruddy tone run as one pass that writes each one's result
-  // into that pass's own target.
+  // Runs the stages whose level is above 0, then followingColourFilter, and
+  // returns the last pass's texture, or inputTexture itself when none ran.
+  // Two or more of blend, whitening, ruddy tone and the colour filter run as
+  // one pass that writes each one's result into that pass's own target.
   int RenderToTexture(GLuint inputTexture, int* outTexture, int width, int height) override;
 
   std::string filterFragmentShaderSource;
@@ -49,6 +52,10 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   float redFaceLevel;
   float whiteSkinLevel;
   float skinSmoothLevel;
+  // A colour filter the owner wants run on the chain's result, null for
+  // none: one with a stage text runs inside the chained pass, saving a
+  // frame-sized pass; any other runs after the chain as its own pass.
+  ZemGPUImgToneCurveFilter* followingColourFilter = nullptr;
 
   ZemGPUImgLightingFilter lightingFilter;
   ZemGPUImgSkinDetectFilter skinDetectFilter;
@@ -62,7 +69,9 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   // each runs a pass of its own (the same image either way).
   bool bChainPerPixelStages = true;
   // Programs of the chained pass, by its stage bits.
-  GLuint chainedPrograms[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  GLuint chainedPrograms[16] = {};
+  // The colour stage text the programs with the colour bit were made with.
+  const char* chainedColourStage = nullptr;
   // Framebuffer the chained pass draws through, its targets the stages' own.
   GLuint chainedFramebuffer = 0;
   // The blend reads the smoothed frame at its texel centres, as it reads the
@@ -82,6 +91,7 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   std::vector<ZemGPUImgBaseFilter*> StagePasses(int stages);
   bool BindChainedTargets(const std::vector<ZemGPUImgBaseFilter*>& passes);
   void UnbindChainedTargets(size_t count);
+  GLuint ChainedProgram(int stages);
   void DrawChained(GLuint chained, GLuint input, int stages, int width, int height);
-  void LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[2]);
+  void LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[3]);
 };

@@ -39,6 +39,8 @@ void RenderStageA(GLuint input, int* output, int width, int height, bool inputTu
   float start = GetSecondsNow();
   SetBeautyLevels(g_skinBeautifyFilter);
   ZemGPUImgBaseFilter* const colorFilter = ColorFilterOfType(g_colorFilterType);
+  // Cool has a stage text: the chain runs it in its last pass.
+  g_skinBeautifyFilter.followingColourFilter = colorFilter == &g_coolFilter ? &g_coolFilter : nullptr;
   int t = static_cast<int>(input);
   if (!inputTurned || (!ChainRunsAPass(g_skinBeautifyFilter) && !colorFilter)) {
     g_verticalFlipFilter.bFlipHorizontal = false;
@@ -52,7 +54,8 @@ void RenderStageA(GLuint input, int* output, int width, int height, bool inputTu
     start = GetSecondsNow();
   }
 
-  if (colorFilter) colorFilter->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
+  if (colorFilter && !g_skinBeautifyFilter.followingColourFilter)
+    colorFilter->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   if (printouts) PrintPerformanceLine(perf::kColorFilter, MillisecondsSince(start));
   *output = t;
 }
@@ -72,8 +75,14 @@ void WarmUpBeautyAndColorPasses(GLuint input, int* output, int width, int height
   g_skinBeautifyFilter.skinSmoothLevel = 100.0f;
   g_skinBeautifyFilter.whiteSkinLevel = 40.0f;
   g_skinBeautifyFilter.redFaceLevel = 0.8f;
+  // Cool as the chain's last stage, as in the full default frame, and cool's
+  // own pass, which runs where the chain runs fewer than two stages.
+  ZemGPUImgToneCurveFilter* const following = g_skinBeautifyFilter.followingColourFilter;
+  g_skinBeautifyFilter.followingColourFilter = &g_coolFilter;
   int t = 0;
   g_skinBeautifyFilter.RenderToTexture(input, &t, width, height);
-  g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
+  g_skinBeautifyFilter.followingColourFilter = following;
+  int own = 0;
+  g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(input, &own, width, height);
   *output = t;
 }

@@ -1,5 +1,7 @@
 // Internal operations of the frame road that other front-end parts reuse.
 #pragma once
+#include <vector>
+
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 #include "gpuimg/ZemImgMat.h"
@@ -40,6 +42,9 @@ void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height)
 // without the flip pass wherever a later pass of the stage runs.
 void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height);
 void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int height);
+// Sets a warp of stage B to one face of 68 landmarks at the current levels.
+class ZemGPUImgFaceSurgery;
+void SetFaceShape(ZemGPUImgFaceSurgery& warp, const std::vector<float>& points);
 
 // Mesa builds a program's code at its first draw, which cost the host's
 // first frame half a second. These draw a small frame once through the

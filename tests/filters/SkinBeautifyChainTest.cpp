@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "filters/ZemGPUImgCoolFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "sdk/SdkGlobals.h"
 #include "tests/filters/FilterTestHelpers.h"
@@ -316,5 +317,60 @@ TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
       for (int s = 0; s < 3; ++s) EXPECT_EQ(targets[0][s], targets[1][s]) << c.name << ", stage " << s;
     }
   }
+  glDeleteTextures(1, &input);
+}
+
+// Cool handed to the chain runs in the chained pass as its last stage: every
+// stage's target, cool's too, holds what the chain and then cool's own pass
+// write, down to the last bit, and cool's target is the result. With one
+// skin stage left the two run chained; with none cool runs on the input
+// alone. No curve stays on unit 3, and unit 7 keeps a host's 1-D texture.
+TEST_F(SkinBeautifyChain, CoolAsTheLastStageWritesWhatItsOwnPassWrites) {
+  const int width = 48, height = 36;
+  const GLuint input = UploadRgb(PortraitLikeRgb(width, height), width, height);
+  GLuint hostCurve = 0;
+  glGenTextures(1, &hostCurve);
+  const struct {
+    Levels levels;
+    const char* name;
+  } cases[] = {{{100, 40, 0.8f}, "every stage"}, {{0, 100, 0}, "whitening"}, {{0, 0, 0}, "none"}};
+  for (const auto& c : cases) {
+    ZemGPUImgSkinBeautifyFilter chained, apart;
+    ZemGPUImgCoolFilter chainedCool, ownCool;
+    chained.followingColourFilter = &chainedCool;
+    Bytes targets[2][4];
+    for (int frame = 0; frame < 2; ++frame) {
+      SetLevels(chained, c.levels);
+      SetLevels(apart, c.levels);
+      glActiveTexture(GL_TEXTURE7);
+      glBindTexture(GL_TEXTURE_1D, hostCurve);
+      glActiveTexture(GL_TEXTURE0);
+      EXPECT_EQ(RenderChain(chained, input, width, height), chainedCool.frameBuffer.colorTexture) << c.name;
+      int own = 0;
+      ownCool.ZemGPUImgBaseFilter::RenderToTexture(RenderChain(apart, input, width, height), &own, width, height);
+      GLint unit3 = -1, unit7 = -1;
+      glActiveTexture(GL_TEXTURE3);
+      glGetIntegerv(GL_TEXTURE_BINDING_1D, &unit3);
+      glActiveTexture(GL_TEXTURE7);
+      glGetIntegerv(GL_TEXTURE_BINDING_1D, &unit7);
+      glActiveTexture(GL_TEXTURE0);
+      EXPECT_EQ(unit3, 0) << c.name;
+      EXPECT_EQ(static_cast<GLuint>(unit7), hostCurve) << c.name;
+
+      const ZemGPUImgBaseFilter* stages[2][4] = {
+          {&chained, &chained.lightingFilter, &chained.fairytaleFilter, &chainedCool},
+          {&apart, &apart.lightingFilter, &apart.fairytaleFilter, &ownCool}};
+      for (int k = 0; k < 2; ++k)
+        for (int s = 0; s < 4; ++s)
+          if (stages[k][s]->frameBuffer.colorTexture)
+            targets[k][s] = ReadTextureRgba(stages[k][s]->frameBuffer.colorTexture, width, height);
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(targets[0][s], targets[1][s]) << c.name << ", stage " << s;
+    }
+    EXPECT_FALSE(targets[0][3].empty()) << c.name;
+  }
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_1D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &hostCurve);
   glDeleteTextures(1, &input);
 }
