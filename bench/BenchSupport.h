@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gpuimg/GLHeaders.h"
+#include "sdk/QMZARSDK.h"
 
 namespace bench {
 
@@ -68,6 +69,39 @@ inline long StatusKb(const std::string& field) {
     if (key == field && status >> value) return value;
   }
   return 0;
+}
+
+// The photo scaled by nearest neighbour with the frame's shorter side (by
+// 1 at 720, 1.5 at 1080) and tiled over the frame: the detection image of
+// every frame size then holds faces of the same size, which at 1920x1080
+// would otherwise fall below the tracker's minimum (a frame without faces
+// skips face shape and stickers).
+inline std::vector<uint8_t> ScaledTiledPhoto(const uint8_t* photo, int photoWidth, int photoHeight, int width,
+                                             int height) {
+  const int shorter = std::min(width, height);
+  const int tileWidth = std::max(1, photoWidth * shorter / 720), tileHeight = std::max(1, photoHeight * shorter / 720);
+  std::vector<uint8_t> tile(static_cast<size_t>(tileWidth) * tileHeight * 3);
+  for (int y = 0; y < tileHeight; ++y)
+    for (int x = 0; x < tileWidth; ++x) {
+      const int px = x * photoWidth / tileWidth, py = y * photoHeight / tileHeight;
+      std::copy_n(&photo[(static_cast<size_t>(py) * photoWidth + px) * 3], 3,
+                  &tile[(static_cast<size_t>(y) * tileWidth + x) * 3]);
+    }
+  return TiledPhoto(tile.data(), tileWidth, tileHeight, width, height);
+}
+
+// Every effect of the full default frame: faces found on every frame (mode
+// 0), skin levels 100/40/80, face shape 50/40, stickers shown, colour filter
+// cool.
+inline void SetEveryEffect() {
+  QMZARSDKSetOptimizationMode(0);
+  QMZARSDKSetSkinSmoothParam(100);
+  QMZARSDKSetWhiteSkinParam(40);
+  QMZARSDKSetRedFaceParam(80);
+  QMZARSDKSetBigEyeParam(50);
+  QMZARSDKSetThinChinParam(40);
+  QMZARSDKSetShowStickerPapers(true);
+  QMZARSDKChangeFilter("filter_cool");
 }
 
 struct Size {

@@ -92,6 +92,8 @@ struct Library {
   // older build keeps the first frame's input texture size for good, and a
   // window that covers the frame is never replaced.
   void CreateEnvironment(const std::string& root, int width, int height) {
+    // An older build releases its resources in whatever context is current.
+    if (context != EGL_NO_CONTEXT) MakeCurrent();
     SetRootDirectory(root.c_str());
     InitOpenglEnvironment(width, height);
     display = eglGetCurrentDisplay();
@@ -148,7 +150,7 @@ Photo LoadPhoto(const char* path) {
 }
 
 std::vector<unsigned char> TiledPhoto(const Photo& photo, int width, int height) {
-  return bench::TiledPhoto(photo.rgb.data(), photo.width, photo.height, width, height);
+  return bench::ScaledTiledPhoto(photo.rgb.data(), photo.width, photo.height, width, height);
 }
 
 struct Difference {

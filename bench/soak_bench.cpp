@@ -42,17 +42,6 @@ double LiveMallocMb() {
   return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-void SetEveryEffect() {
-  QMZARSDKSetOptimizationMode(0);
-  QMZARSDKSetSkinSmoothParam(100);
-  QMZARSDKSetWhiteSkinParam(40);
-  QMZARSDKSetRedFaceParam(80);
-  QMZARSDKSetBigEyeParam(50);
-  QMZARSDKSetThinChinParam(40);
-  QMZARSDKSetShowStickerPapers(true);
-  QMZARSDKChangeFilter("filter_cool");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,13 +55,13 @@ int main(int argc, char** argv) {
   }
   std::vector<std::vector<uint8_t>> inputs;
   for (const bench::Size& size : kCycle)
-    inputs.push_back(bench::TiledPhoto(photo.data, photo.cols, photo.rows, size.width, size.height));
+    inputs.push_back(bench::ScaledTiledPhoto(photo.data, photo.cols, photo.rows, size.width, size.height));
   std::vector<uint8_t> output;
 
   QMZARSDKSetRootDirectory(QMZ_DEMO_ROOT);
   QMZARSDKInitialization("", "", "");
   QMZARSDKInitOpenglEnvironment(kCycle[0].width, kCycle[0].height);
-  SetEveryEffect();
+  bench::SetEveryEffect();
 
   // The library prints on every detection; the table goes to standard error.
   std::fprintf(stderr, "%d frames, %d per size, sizes 640x480 1280x720 1920x1080 720x1280\n", frames,

@@ -1,5 +1,7 @@
 #include "filters/ZemGPUImgCoolFilter.h"
 
+#include <string>
+
 namespace {
 
 // The whole of each channel's chain is one lookup in the folded curve
@@ -18,6 +20,16 @@ void main()
         gl_FragColor = result;
     else
         gl_FragColor = result.bgra;
+}
+)";
+
+// The same lookup as a stage of another pass.
+const char* const kCoolStageShader = R"(
+uniform sampler1D colourCurve;
+
+vec4 colourCurves(vec4 c)
+{
+    return vec4(foldedCurves(colourCurve, 256.0, c.rgb), 1.0);
 }
 )";
 
@@ -56,3 +68,8 @@ CurveTexels CoolCurveTexels() {
 
 ZemGPUImgCoolFilter::ZemGPUImgCoolFilter()
     : ZemGPUImgToneCurveFilter(std::string(kFoldedCurveShaderFunctions) + kCoolFragmentShader, CoolCurveTexels) {}
+
+const char* ZemGPUImgCoolFilter::StageShader() const {
+  static const std::string text = std::string(kFoldedCurveShaderFunctions) + kCoolStageShader;
+  return text.c_str();
+}

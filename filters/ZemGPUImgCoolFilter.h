@@ -7,4 +7,5 @@
 class ZemGPUImgCoolFilter : public ZemGPUImgToneCurveFilter {
  public:
   ZemGPUImgCoolFilter();
+  const char* StageShader() const override;
 };

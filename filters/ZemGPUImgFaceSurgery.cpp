@@ -130,14 +130,7 @@ void UploadPointsInTextureUnits(GLint location, const float* points, float w, fl
   glUniform1fv(location, 2 * kPairs, scaled);
 }
 
-// Pixels x0 <= x < x1, y0 <= y < y1 of the frame.
-struct PixelBox {
-  int x0, y0, x1, y1;
-  bool Empty() const { return x0 >= x1 || y0 >= y1; }
-  bool Contains(const PixelBox& other) const {
-    return x0 <= other.x0 && y0 <= other.y0 && x1 >= other.x1 && y1 >= other.y1;
-  }
-};
+using PixelBox = ZemGPUImgFaceSurgery::PixelBox;
 
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
   if (a.Empty()) return b;
@@ -161,6 +154,17 @@ std::vector<PixelBox> Subtract(const std::vector<PixelBox>& from, const PixelBox
                                 {overlap.x1, overlap.y0, a.x1, overlap.y1}};
     for (const PixelBox& piece : pieces)
       if (!piece.Empty()) parts.push_back(piece);
+  }
+  return parts;
+}
+
+// The parts of each box of `from` inside `within`.
+std::vector<PixelBox> Intersect(const std::vector<PixelBox>& from, const PixelBox& within) {
+  std::vector<PixelBox> parts;
+  for (const PixelBox& a : from) {
+    const PixelBox part{std::max(a.x0, within.x0), std::max(a.y0, within.y0), std::min(a.x1, within.x1),
+                        std::min(a.y1, within.y1)};
+    if (!part.Empty()) parts.push_back(part);
   }
   return parts;
 }
@@ -197,6 +201,7 @@ struct CircleBounds {
 // the eye warps unmoved, so the warp without them gives its bytes.
 struct WarpRegions {
   std::vector<PixelBox> whole, withoutEyes, copy;
+  PixelBox changed{0, 0, 0, 0};  // bounds of whole and withoutEyes
 };
 
 // The shader measures distances in units of the frame's width with lengths
@@ -224,6 +229,7 @@ bool FindWarpRegions(const ZemGPUImgFaceSurgery& warp, int width, int height, Wa
   if (!eyeBox.Empty()) regions->whole.push_back(eyeBox);
   regions->withoutEyes = Subtract({jawBox}, eyeBox);
   regions->copy = Subtract(Subtract({frame}, eyeBox), jawBox);
+  regions->changed = Union(eyeBox, jawBox);
   return true;
 }
 
@@ -270,6 +276,9 @@ ZemGPUImgFaceSurgery::ZemGPUImgFaceSurgery()
       arraySize(8),
       radiusForChin(30.0f),
       thinChinFactor(0.06f) {
+  // The copy and the warps together write every pixel, so a clear first
+  // would change none; and a clear would undo what RenderOverStale keeps.
+  bDrawCoversTarget = true;
   fourPairFragmentShaderSource = kFourPairLoop + filterFragmentShaderSource;
   withoutEyesWarp.fragmentShaderSource = kWithoutEyeWarp + fourPairFragmentShaderSource;
   for (int i = 0; i < kPairs; ++i) {
@@ -288,6 +297,8 @@ void ZemGPUImgFaceSurgery::ReleaseGLResources() {
   inputClamp.Release();
   withoutEyesWarp.ReleaseGLResources();
   copyFilter.ReleaseGLResources();
+  if (copyTargets_) glDeleteFramebuffers(1, &copyTargets_);
+  copyTargets_ = 0;
 }
 
 bool ZemGPUImgFaceSurgery::WarpIsFinite() const {
@@ -303,6 +314,8 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
   ScopedEdgeClamp clampedInput(inputClamp, 0, inputTexture);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
+  const PixelBox frame{0, 0, viewport[2], viewport[3]};
+  changedBox = frame;
   if (!WarpIsFinite()) {
     copyFilter.SetShaderParams(inputTexture, true);
     copyFilter.DrawQuadWith(copyFilter.quadVertices, copyFilter.quadTexCoords);
@@ -310,14 +323,15 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
   }
   WarpRegions regions;
   if (!FindWarpRegions(*this, viewport[2], viewport[3], &regions) ||
-      (regions.whole.size() == 1 && regions.whole[0].Contains({0, 0, viewport[2], viewport[3]}))) {
+      (regions.whole.size() == 1 && regions.whole[0].Contains(frame))) {
     ZemGPUImgBaseFilter::DrawQuad();
     return;
   }
-  if (!regions.copy.empty()) {
-    copyFilter.SetShaderParams(inputTexture, true);
-    DrawInEach(copyFilter, regions.copy, viewport);
-  }
+  changedBox = regions.changed;
+  // The pixels the base left uncleared keep the input's bytes but for the
+  // stale box; a host state that made the base clear leaves no such pixels.
+  if (copyOnlyWithin_ && QuadWritesEveryPixel()) regions.copy = Intersect(regions.copy, *copyOnlyWithin_);
+  if (!regions.copy.empty()) CopyInEach(regions.copy, viewport);
   if (!regions.withoutEyes.empty()) {
     withoutEyesWarp.SetShaderParams(inputTexture, true);
     WarpUniformLocations locations;
@@ -329,6 +343,51 @@ void ZemGPUImgFaceSurgery::DrawQuad() {
     SetShaderParams(inputTexture, true);
     DrawInEach(*this, regions.whole, viewport);
   }
+}
+
+int ZemGPUImgFaceSurgery::RenderOverStale(GLuint input, int* outTexture, int width, int height,
+                                          const PixelBox* stale, GLuint alsoCopyInto) {
+  // A target that cannot be drawn into draws nothing: nothing is known of it.
+  changedBox = {0, 0, width, height};
+  copiedAlsoInto = false;
+  copyOnlyWithin_ = stale;
+  alsoCopyInto_ = alsoCopyInto;
+  ZemGPUImgBaseFilter::RenderToTexture(input, outTexture, width, height);
+  copyOnlyWithin_ = nullptr;
+  alsoCopyInto_ = 0;
+  return *outTexture;
+}
+
+// A pass that writes gl_FragColor writes it to every draw buffer: the plain
+// copy fills both targets at the cost of one more store per pixel, where a
+// pass of its own would read and rasterise the frame again.
+void ZemGPUImgFaceSurgery::CopyInEach(const std::vector<PixelBox>& boxes, const GLint viewport[4]) {
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  copiedAlsoInto = alsoCopyInto_ && QuadWritesEveryPixel() && BindCopyTargets();
+  copyFilter.SetShaderParams(inputTexture, true);
+  DrawInEach(copyFilter, boxes, viewport);
+  if (!copiedAlsoInto) return;
+  // The copy's framebuffer holds on to no texture between draws.
+  for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1})
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+}
+
+bool ZemGPUImgFaceSurgery::BindCopyTargets() {
+  GLint drawBuffers = 0;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+  if (drawBuffers < 2) return false;
+  if (!copyTargets_) glGenFramebuffers(1, &copyTargets_);
+  glBindFramebuffer(GL_FRAMEBUFFER, copyTargets_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameBuffer.colorTexture, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, alsoCopyInto_, 0);
+  const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+  glDrawBuffers(2, attachments);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  for (GLenum attachment : attachments) glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer.framebuffer);
+  return false;
 }
 
 void ZemGPUImgFaceSurgery::SetShaderParams(GLuint texture, bool isRGBOrBGR) {

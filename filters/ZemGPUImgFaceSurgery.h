@@ -36,6 +36,29 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
 
   static constexpr int kMaxContourPointCount = 8;
 
+  // Pixels x0 <= x < x1, y0 <= y < y1 of the frame.
+  struct PixelBox {
+    int x0, y0, x1, y1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    bool Contains(const PixelBox& other) const {
+      return x0 <= other.x0 && y0 <= other.y0 && x1 >= other.x1 && y1 >= other.y1;
+    }
+  };
+  // RenderToTexture onto a target that already holds the input everywhere
+  // outside `stale` (when the input was drawn from this target's content):
+  // the plain copy then covers only `stale`. A null box copies everywhere.
+  // A texture `alsoCopyInto` of the frame's size (0 for none) receives the
+  // same plain copy in the same draws, where the host state lets every
+  // fragment through.
+  int RenderOverStale(GLuint input, int* outTexture, int width, int height, const PixelBox* stale,
+                      GLuint alsoCopyInto = 0);
+  // The box of pixels the last draw may have changed: the whole frame unless
+  // it warped by regions.
+  PixelBox changedBox{0, 0, 0, 0};
+  // The last RenderOverStale copied into alsoCopyInto too, which then holds
+  // this warp's result everywhere outside changedBox.
+  bool copiedAlsoInto = false;
+
   std::string filterFragmentShaderSource;
   GLint scaleRatioUniformLocation = -1;
   GLint radiusUniformLocation = -1;
@@ -76,4 +99,10 @@ class ZemGPUImgFaceSurgery : public ZemGPUImgBaseFilter {
   void UploadWarpUniforms(const WarpUniformLocations& at) const;
   // Every warp parameter and the last measured list are finite numbers.
   bool WarpIsFinite() const;
+  // The plain copy into each box, into alsoCopyInto_ as well where it can.
+  void CopyInEach(const std::vector<PixelBox>& boxes, const GLint viewport[4]);
+  bool BindCopyTargets();
+  const PixelBox* copyOnlyWithin_ = nullptr;  // set by RenderOverStale
+  GLuint alsoCopyInto_ = 0;                   // set by RenderOverStale
+  GLuint copyTargets_ = 0;                    // framebuffer of the copy into both
 };

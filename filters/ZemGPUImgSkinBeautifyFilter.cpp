@@ -54,6 +54,9 @@ constexpr int kMaskUnit = 4;
 // them on unit 3.
 constexpr int kChainedCurveUnit = 5;
 constexpr int kChainedTableUnit = 6;
+constexpr int kChainedColourUnit = 7;
+// The unit a tone-curve filter's own pass binds its curve to and unbinds.
+constexpr int kColourPassCurveUnit = 3;
 
 float ClampTo(float value, float low, float high) { return std::min(high, std::max(low, value)); }
 
@@ -67,24 +70,26 @@ const StageText kStageTexts[] = {
     {ZemGPUImgSkinBeautifyFilter::kBlendStage, kBlendStageShader, "blendWithSmoothed"},
     {ZemGPUImgSkinBeautifyFilter::kWhiteningStage, nullptr, "whiten"},
     {ZemGPUImgSkinBeautifyFilter::kRuddyStage, nullptr, "lookUp"},
+    {ZemGPUImgSkinBeautifyFilter::kColourStage, nullptr, "colourCurves"},
 };
 
-const char* StageSource(const StageText& stage) {
+const char* StageSource(const StageText& stage, const char* colourStage) {
   if (stage.bit == ZemGPUImgSkinBeautifyFilter::kWhiteningStage) return ZemGPUImgLightingFilter::StageShader();
   if (stage.bit == ZemGPUImgSkinBeautifyFilter::kRuddyStage) return ZemGPUImgLookupBaseFilter::StageShader();
+  if (stage.bit == ZemGPUImgSkinBeautifyFilter::kColourStage) return colourStage;
   return stage.source;
 }
 
 // The per-pixel stages of `stages` in one pass: each stage's result goes to
 // its own target (gl_FragData[n], in stage order) as its separate pass would
 // write it, and on to the next stage as that pass would read it back.
-std::string ChainedStagesShader(int stages) {
+std::string ChainedStagesShader(int stages, const char* colourStage) {
   std::string declarations = std::string(kStageInputsShader) + kStoredAs8BitShader;
   std::string body = "void main()\n{\n    vec4 c = texture2D(inputImageTexture, textureCoordinate);\n    vec4 written;\n";
   int output = 0;
   for (const StageText& stage : kStageTexts) {
     if (!(stages & stage.bit)) continue;
-    declarations += StageSource(stage);
+    declarations += StageSource(stage, colourStage);
     if (output > 0) body += "    c = storedAs8Bit(written);\n";
     body += std::string("    written = ") + stage.function + "(c);\n";
     body += "    if (!isRGBOrBGR)\n        written = written.bgra;\n";
@@ -162,10 +167,17 @@ int ZemGPUImgSkinBeautifyFilter::RenderToTexture(GLuint input, int* outTexture, 
     fairytaleFilter.blendFactor = ClampTo(redFaceLevel * 50.0f, 0.0f, 100.0f) / 100.0f;
     stages |= kRuddyStage;
   }
+  const bool colourChains = followingColourFilter && followingColourFilter->StageShader();
+  if (colourChains) stages |= kColourStage;
   if (stages & kBlendStage) PrepareBlend(input, stages, width, height);
   GLuint current = 0;
   if (!(bChainPerPixelStages && StageCount(stages) > 1 && RenderChained(input, stages, width, height, &current)))
     current = RenderStagesApart(input, stages, width, height);
+  if (followingColourFilter && !colourChains) {
+    int pass = 0;
+    current = static_cast<GLuint>(
+        followingColourFilter->ZemGPUImgBaseFilter::RenderToTexture(current, &pass, width, height));
+  }
   *outTexture = static_cast<int>(current);
   return *outTexture;
 }
@@ -182,6 +194,9 @@ GLuint ZemGPUImgSkinBeautifyFilter::RenderStagesApart(GLuint input, int stages, 
     current = static_cast<GLuint>(lightingFilter.RenderToTexture(current, &pass, width, height));
   if (stages & kRuddyStage)
     current = static_cast<GLuint>(fairytaleFilter.RenderToTexture(current, &pass, width, height));
+  if (stages & kColourStage)
+    current = static_cast<GLuint>(
+        followingColourFilter->ZemGPUImgBaseFilter::RenderToTexture(current, &pass, width, height));
   return current;
 }
 
@@ -192,7 +207,7 @@ void ZemGPUImgSkinBeautifyFilter::PrepareBlend(GLuint input, int stages, int wid
   const GLuint alongX = bilateralFilterX.RenderIntoTarget(input, AlongXTarget(input, stages), width, height);
   bilateralFilterY.bVerticalOrHorizonal = false;
   bilateralFilterY.distanceNormalizationFactor = level;
-  smoothedTexture = bilateralFilterY.RenderIntoTarget(alongX, SmoothedTarget(input), width, height);
+  smoothedTexture = bilateralFilterY.RenderIntoTarget(alongX, SmoothedTarget(input, stages), width, height);
   skinMaskTexture = RenderSkinMask(input, width, height);
   firstBlendFactor = 0.4f;
   secondBlendFactor = 0.7f;
@@ -206,9 +221,16 @@ GPUImgFrameBuffer& ZemGPUImgSkinBeautifyFilter::AlongXTarget(GLuint input, int s
   return last;
 }
 
-GPUImgFrameBuffer& ZemGPUImgSkinBeautifyFilter::SmoothedTarget(GLuint input) {
-  if (!lentSmoothedTarget || lentSmoothedTarget->colorTexture == input) return bilateralFilterY.frameBuffer;
-  return *lentSmoothedTarget;
+// Only the blend, the first stage, reads the smoothed frame. With the colour
+// stage last the chain writes the colour filter's target itself (the first
+// pass's result is there), so the smoothed frame goes into ruddy tone's: the
+// chained pass then writes its last stage alone, and ruddy tone's own pass
+// comes after the blend.
+GPUImgFrameBuffer& ZemGPUImgSkinBeautifyFilter::SmoothedTarget(GLuint input, int stages) {
+  GPUImgFrameBuffer* target = lentSmoothedTarget;
+  if (!bKeepStageResults && (stages & kColourStage)) target = &fairytaleFilter.frameBuffer;
+  if (!target || target->colorTexture == input) return bilateralFilterY.frameBuffer;
+  return *target;
 }
 
 // Made from the unsmoothed frame, so every smoothing level sees one mask.
@@ -232,6 +254,7 @@ std::vector<ZemGPUImgBaseFilter*> ZemGPUImgSkinBeautifyFilter::StagePasses(int s
   if (stages & kBlendStage) passes.push_back(this);
   if (stages & kWhiteningStage) passes.push_back(&lightingFilter);
   if (stages & kRuddyStage) passes.push_back(&fairytaleFilter);
+  if (stages & kColourStage) passes.push_back(followingColourFilter);
   return passes;
 }
 
@@ -248,8 +271,7 @@ bool ZemGPUImgSkinBeautifyFilter::RenderChained(GLuint input, int stages, int wi
   // The separate passes keep what they do for targets that cannot be drawn
   // into and for host state that lets a clear show through.
   if (!complete || !QuadWritesEveryPixel()) return false;
-  GLuint& chained = chainedPrograms[stages];
-  if (!chained) chained = SharedPrograms::Acquire(vertexShaderSource, ChainedStagesShader(stages));
+  const GLuint chained = ChainedProgram(stages);
   if (!chained || !BindChainedTargets(passes)) return false;
 
   GLint viewport[4] = {0, 0, 0, 0};
@@ -267,6 +289,23 @@ bool ZemGPUImgSkinBeautifyFilter::RenderChained(GLuint input, int stages, int wi
   }
   *result = previous;
   return true;
+}
+
+// Programs with the colour stage are remade when the colour filter's text
+// changes.
+GLuint ZemGPUImgSkinBeautifyFilter::ChainedProgram(int stages) {
+  const char* colourStage = (stages & kColourStage) ? followingColourFilter->StageShader() : nullptr;
+  if (colourStage && colourStage != chainedColourStage) {
+    for (int other = 0; other < 16; ++other)
+      if (other & kColourStage) {
+        SharedPrograms::Release(chainedPrograms[other]);
+        chainedPrograms[other] = 0;
+      }
+    chainedColourStage = colourStage;
+  }
+  GLuint& chained = chainedPrograms[stages];
+  if (!chained) chained = SharedPrograms::Acquire(vertexShaderSource, ChainedStagesShader(stages, colourStage));
+  return chained;
 }
 
 bool ZemGPUImgSkinBeautifyFilter::BindChainedTargets(const std::vector<ZemGPUImgBaseFilter*>& passes) {
@@ -297,19 +336,23 @@ void ZemGPUImgSkinBeautifyFilter::UnbindChainedTargets(size_t count) {
 }
 
 void ZemGPUImgSkinBeautifyFilter::DrawChained(GLuint chained, GLuint input, int stages, int width, int height) {
-  GLint heldBefore[2] = {0, 0};
+  GLint heldBefore[3] = {0, 0, 0};
   for (int i = 0; i < 2; ++i) {
     glActiveTexture(GL_TEXTURE0 + (i == 0 ? kChainedCurveUnit : kChainedTableUnit));
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &heldBefore[i]);
   }
+  glActiveTexture(GL_TEXTURE0 + kChainedColourUnit);
+  glGetIntegerv(GL_TEXTURE_BINDING_1D, &heldBefore[2]);
   // Textures made on first use are bound where they are made: made first,
   // they cannot take the place of another stage's.
   if (stages & kWhiteningStage) lightingFilter.CreateCurveTexture();
   if (stages & kRuddyStage) fairytaleFilter.LoadLookupTexture();
+  if (stages & kColourStage) followingColourFilter->CreateCurveTexture();
   glUseProgram(chained);
   if (stages & kBlendStage) SetBlendStageInputs(chained);
   if (stages & kWhiteningStage) lightingFilter.SetStageInputs(chained, kChainedCurveUnit);
   if (stages & kRuddyStage) fairytaleFilter.SetStageInputs(chained, kChainedTableUnit);
+  if (stages & kColourStage) followingColourFilter->SetStageInputs(chained, kChainedColourUnit);
   if (stages & kBlendStage) smoothedSampler.Bind(kSmoothedUnit, smoothedTexture, width, height);
   inputSampler.Bind(0, input, width, height);
   glUniform1i(glGetUniformLocation(chained, "inputImageTexture"), 0);
@@ -323,9 +366,9 @@ void ZemGPUImgSkinBeautifyFilter::DrawChained(GLuint chained, GLuint input, int 
 
 // Unit 3 ends with what the last separate pass left there: the lookup image,
 // nothing after whitening (it unbinds its curve), or the smoothed frame; unit
-// 4 keeps the mask. The units only the chained pass uses get back what they
-// held before it.
-void ZemGPUImgSkinBeautifyFilter::LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[2]) {
+// 4 keeps the mask. The colour pass leaves unit 3 without a curve. The units
+// only the chained pass uses get back what they held before it.
+void ZemGPUImgSkinBeautifyFilter::LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[3]) {
   GLuint unit3 = smoothedTexture;
   if (stages & kWhiteningStage) unit3 = 0;
   if (stages & kRuddyStage) unit3 = fairytaleFilter.lookupTexture;
@@ -335,6 +378,12 @@ void ZemGPUImgSkinBeautifyFilter::LeaveUnitsAsTheSeparatePassesDo(int stages, co
   for (const auto& [unit, texture] : bindings) {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture);
+  }
+  if (stages & kColourStage) {
+    glActiveTexture(GL_TEXTURE0 + kColourPassCurveUnit);
+    glBindTexture(GL_TEXTURE_1D, 0);
+    glActiveTexture(GL_TEXTURE0 + kChainedColourUnit);
+    glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(heldBefore[2]));
   }
   glActiveTexture(GL_TEXTURE0);
 }

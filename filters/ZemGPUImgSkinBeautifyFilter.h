@@ -10,6 +10,7 @@
 #include "filters/ZemGPUImgGauss1DFilter.h"
 #include "filters/ZemGPUImgLightingFilter.h"
 #include "filters/ZemGPUImgSkinDetectFilter.h"
+#include "filters/ZemGPUImgToneCurveFilter.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 
 class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
@@ -18,6 +19,8 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   static constexpr int kBlendStage = 1;
   static constexpr int kWhiteningStage = 2;
   static constexpr int kRuddyStage = 4;
+  // The colour filter run on the chain's result, as the last stage.
+  static constexpr int kColourStage = 8;
 
   ZemGPUImgSkinBeautifyFilter();
   ~ZemGPUImgSkinBeautifyFilter();
@@ -27,10 +30,10 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   // The blend pass's inputs: the frame on unit 0, the smoothed frame on unit
   // 3 and the skin mask on unit 4.
   void SetShaderParams(GLuint inputTexture, bool isRGBOrBGR) override;
-  // Runs the stages whose level is above 0 and returns the last pass's
-  // texture, or inputTexture itself when none ran. Two or more of blend,
-  // whitening and ruddy tone run as one pass that writes each one's result
-  // into that pass's own target.
+  // Runs the stages whose level is above 0, then followingColourFilter, and
+  // returns the last pass's texture, or inputTexture itself when none ran.
+  // Two or more of blend, whitening, ruddy tone and the colour filter run as
+  // one pass that writes each one's result into that pass's own target.
   int RenderToTexture(GLuint inputTexture, int* outTexture, int width, int height) override;
 
   std::string filterFragmentShaderSource;
@@ -49,6 +52,10 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   float redFaceLevel;
   float whiteSkinLevel;
   float skinSmoothLevel;
+  // A colour filter the owner wants run on the chain's result, null for
+  // none: one with a stage text runs inside the chained pass, saving a
+  // frame-sized pass; any other runs after the chain as its own pass.
+  ZemGPUImgToneCurveFilter* followingColourFilter = nullptr;
 
   ZemGPUImgLightingFilter lightingFilter;
   ZemGPUImgSkinDetectFilter skinDetectFilter;
@@ -65,14 +72,18 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   // else of it: the smoothing's first pass draws into the target of the
   // chain's last pass, which writes it later, the mask's blur ends in the
   // detected mask's target, and the chained pass writes its last stage
-  // alone. The result is the same image either way.
+  // alone; with the colour stage last the smoothed frame goes into ruddy
+  // tone's target. The result is the same image either way.
   bool bKeepStageResults = true;
   // A target the caller lends for the smoothed frame (null: the second
   // smoothing pass's own), which the caller writes after the chain and reads
-  // nothing of before. A target holding the chain's input is never drawn into.
+  // nothing of before; not used while the colour stage runs with only the
+  // result kept. A target holding the chain's input is never drawn into.
   GPUImgFrameBuffer* lentSmoothedTarget = nullptr;
   // Programs of the chained pass, by its stage bits.
-  GLuint chainedPrograms[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  GLuint chainedPrograms[16] = {};
+  // The colour stage text the programs with the colour bit were made with.
+  const char* chainedColourStage = nullptr;
   // Framebuffer the chained pass draws through, its targets the stages' own.
   GLuint chainedFramebuffer = 0;
   // The blend reads the smoothed frame at its texel centres, as it reads the
@@ -86,7 +97,7 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   void PrepareBlend(GLuint input, int stages, int width, int height);
   // Where the smoothing's two passes draw.
   GPUImgFrameBuffer& AlongXTarget(GLuint input, int stages);
-  GPUImgFrameBuffer& SmoothedTarget(GLuint input);
+  GPUImgFrameBuffer& SmoothedTarget(GLuint input, int stages);
   // The skin mask of input at a third of the frame size, blurred.
   GLuint RenderSkinMask(GLuint input, int width, int height);
   GLuint RenderStagesApart(GLuint input, int stages, int width, int height);
@@ -95,6 +106,7 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   std::vector<ZemGPUImgBaseFilter*> StagePasses(int stages);
   bool BindChainedTargets(const std::vector<ZemGPUImgBaseFilter*>& passes);
   void UnbindChainedTargets(size_t count);
+  GLuint ChainedProgram(int stages);
   void DrawChained(GLuint chained, GLuint input, int stages, int width, int height);
-  void LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[2]);
+  void LeaveUnitsAsTheSeparatePassesDo(int stages, const GLint heldBefore[3]);
 };

@@ -42,6 +42,11 @@ void ZemGPUImgToneCurveFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) 
   BindInputTexture(texture, isRGBOrBGR);
 }
 
+void ZemGPUImgToneCurveFilter::SetStageInputs(GLuint stageProgram, int unit) {
+  CreateCurveTexture();
+  BindCurveTexture(stageProgram, "colourCurve", curveTarget_, curveTexture, unit);
+}
+
 void ZemGPUImgToneCurveFilter::DrawQuad() {
   ZemGPUImgBaseFilter::DrawQuad();
   UnbindCurveTexture(curveTarget_, kCurveUnit);

@@ -19,6 +19,14 @@ class ZemGPUImgToneCurveFilter : public ZemGPUImgBaseFilter {
 
   // Builds the curve textures once; they are left bound on units 3 and 4.
   void CreateCurveTexture();
+  // The filter as a stage another pass can run (see
+  // SingleStageFragmentShader): `vec4 colourCurves(vec4 c)`, reading its
+  // one single-row curve through the 1-D sampler "colourCurve"; null for a
+  // filter without one.
+  virtual const char* StageShader() const { return nullptr; }
+  // The stage's inputs on a current program made with its text: the curve,
+  // built first where there is none, bound on unit.
+  void SetStageInputs(GLuint stageProgram, int unit);
 
   std::string filterFragmentShaderSource;
   GLint curveUniformLocation = -1;

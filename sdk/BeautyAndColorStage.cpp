@@ -60,6 +60,13 @@ void RenderStageA(GLuint input, int* output, int width, int height, bool inputTu
   float start = GetSecondsNow();
   SetBeautyLevels(g_skinBeautifyFilter);
   ZemGPUImgBaseFilter* const colorFilter = ColorFilterOfType(g_colorFilterType);
+  // Cool has a stage text: the chain keeping every stage runs it in its last
+  // pass. The road's chain keeps the skin-beauty result in its last target
+  // and cool runs its own pass after it: with cool inside, the chained pass
+  // would write that target and cool's, and the smoothed frame it reads
+  // would take a third frame-sized target.
+  const bool coolInTheChain = !resultOnly && colorFilter == &g_coolFilter;
+  g_skinBeautifyFilter.followingColourFilter = coolInTheChain ? &g_coolFilter : nullptr;
   std::optional<ChainResultOnly> chainResultOnly;
   if (resultOnly) chainResultOnly.emplace(g_skinBeautifyFilter, colorFilter);
   int t = static_cast<int>(input);
@@ -75,7 +82,8 @@ void RenderStageA(GLuint input, int* output, int width, int height, bool inputTu
     start = GetSecondsNow();
   }
 
-  if (colorFilter) colorFilter->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
+  if (colorFilter && !g_skinBeautifyFilter.followingColourFilter)
+    colorFilter->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   if (printouts) PrintPerformanceLine(perf::kColorFilter, MillisecondsSince(start));
   *output = t;
 }
@@ -95,11 +103,16 @@ void WarmUpBeautyAndColorPasses(GLuint input, int* output, int width, int height
   g_skinBeautifyFilter.skinSmoothLevel = 100.0f;
   g_skinBeautifyFilter.whiteSkinLevel = 40.0f;
   g_skinBeautifyFilter.redFaceLevel = 0.8f;
+  // The chain keeping only its result and cool's own pass after it, as the
+  // road runs the full default frame.
+  ZemGPUImgToneCurveFilter* const following = g_skinBeautifyFilter.followingColourFilter;
+  g_skinBeautifyFilter.followingColourFilter = nullptr;
   int t = 0;
   {
     const ChainResultOnly asOnTheRoad(g_skinBeautifyFilter, &g_coolFilter);
     g_skinBeautifyFilter.RenderToTexture(input, &t, width, height);
   }
+  g_skinBeautifyFilter.followingColourFilter = following;
   g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   *output = t;
 }

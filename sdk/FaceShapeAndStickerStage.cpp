@@ -18,6 +18,8 @@ float ScaledLevel(int parameter, float unit, float scale) {
 // Enough points for the jaw and eye ranges the warp measures.
 bool HasAll68Points(const std::vector<float>& points) { return points.size() >= 2 * 68; }
 
+}  // namespace
+
 void SetFaceShape(ZemGPUImgFaceSurgery& warp, const std::vector<float>& points) {
   warp.scaleRatio = ScaledLevel(g_bigEyeParam, 60.0f, 70.0f);
   warp.thinChinFactor = ScaledLevel(g_thinChinParam, 100.0f, 14.0f);
@@ -31,19 +33,31 @@ void SetFaceShape(ZemGPUImgFaceSurgery& warp, const std::vector<float>& points) 
   warp.MeasureJaw(points);
 }
 
+namespace {
+
 // Every face in turn, each warping the previous face's result; the two
 // warps alternate so that no pass reads the target it draws into (counted
 // over the faces warped, so that a face left out cannot break the turns).
+// The first of two or more faces copies the frame into the second warp's
+// target as well; from then on a warp's target holds the result of two
+// faces back, which differs from its input only where the previous face's
+// warp changed pixels: only that box needs the copy.
 // Returns the warp that drew last, null when none did.
 ZemGPUImgFaceSurgery* WarpEveryFace(int* t, int width, int height) {
   if (!g_bFacesDetected) return nullptr;
+  const auto toWarp = std::count_if(g_faceLandmarks68.begin(), g_faceLandmarks68.end(), HasAll68Points);
+  GPUImgFrameBuffer& second = g_faceSurgeryFilters[1].frameBuffer;
+  const GLuint alsoCopyInto = toWarp >= 2 && second.Prepare(width, height) ? second.colorTexture : 0;
   size_t warped = 0;
   ZemGPUImgFaceSurgery* last = nullptr;
   for (const std::vector<float>& points : g_faceLandmarks68) {
     if (!HasAll68Points(points)) continue;
-    last = &g_faceSurgeryFilters[warped++ % 2];
+    const bool targetHoldsPrevious = warped >= 2 || (warped == 1 && last->copiedAlsoInto);
+    const ZemGPUImgFaceSurgery::PixelBox* stale = targetHoldsPrevious ? &last->changedBox : nullptr;
+    last = &g_faceSurgeryFilters[warped % 2];
     SetFaceShape(*last, points);
-    last->ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(*t), t, width, height);
+    last->RenderOverStale(static_cast<GLuint>(*t), t, width, height, stale, warped == 0 ? alsoCopyInto : 0);
+    ++warped;
   }
   return last;
 }

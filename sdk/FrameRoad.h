@@ -1,5 +1,7 @@
 // Internal operations of the frame road that other front-end parts reuse.
 #pragma once
+#include <vector>
+
 #include "gpuimg/GLHeaders.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 #include "gpuimg/ZemImgMat.h"
@@ -41,6 +43,9 @@ void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height)
 // would have turned it) skips the flip pass wherever a later pass runs.
 void RenderRoadBeautyAndColorStage(GLuint input, int* output, int width, int height, bool inputTurned);
 void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int height);
+// Sets a warp of stage B to one face of 68 landmarks at the current levels.
+class ZemGPUImgFaceSurgery;
+void SetFaceShape(ZemGPUImgFaceSurgery& warp, const std::vector<float>& points);
 
 // Mesa builds a program's code at its first draw, which cost the host's
 // first frame half a second. These draw a small frame once through the

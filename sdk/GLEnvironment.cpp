@@ -19,6 +19,10 @@ constexpr GLenum kGlewNoGlxDisplay = 4;
 // is neither released nor unbound.
 void TearDownEnvironment() {
   if (!g_bGLEnvironmentCreated) return;
+  // The resources are names in our context: released with another context
+  // current (the host's, or another environment's) they would delete that
+  // context's objects of the same names.
+  qmzplat::MakeCurrent(g_hOffscreenWindow, g_hGLContext);
   ReleaseAllGLResources();
   qmzplat::MakeCurrent(nullptr, nullptr);
   qmzplat::DestroyHiddenWindow(g_hOffscreenWindow);

@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -129,8 +127,10 @@ SeetaRect ToRect(const FaceCandidate& c) {
 
 struct FaceDetector::Impl {
   Graph graph;
-  // One network per input size and thread pool, built on first use.
-  std::map<std::tuple<size_t, size_t, bool>, std::unique_ptr<XnnNetwork>> networks;
+  // The networks of the near and the far pass for the last image size, built
+  // on first use; a new size replaces them (the near pass's network holds
+  // 9 MB, a build takes about 2 ms).
+  std::unique_ptr<XnnNetwork> nearPassNetwork, farPassNetwork;
   ThreadPool pool;  // of the near pass; none for one or two threads
   double minFaceSize = kDefaultMinFaceSize;
   double scoreThreshold = kDefaultScoreThreshold;
@@ -143,7 +143,7 @@ struct FaceDetector::Impl {
 
   void Load(const std::string& path);
   void SetThreads(int count);
-  XnnNetwork& NetworkFor(const PassGeometry& g, bool pooled);
+  XnnNetwork& NetworkFor(std::unique_ptr<XnnNetwork>& network, const PassGeometry& g, pthreadpool_t pool);
   std::vector<FaceCandidate> RunPass(const SeetaImageData& image, const PassGeometry& g, XnnNetwork& network) const;
   void Detect(const SeetaImageData& image);
 };
@@ -166,14 +166,17 @@ void FaceDetector::Impl::Load(const std::string& path) {
 
 void FaceDetector::Impl::SetThreads(int count) {
   threads = count;
-  networks.clear();
+  nearPassNetwork.reset();
+  farPassNetwork.reset();
   // The far pass takes a thread of its own; the rest serve the near pass.
   pool.reset(threads > 2 ? pthreadpool_create(static_cast<size_t>(threads - 1)) : nullptr);
 }
 
-XnnNetwork& FaceDetector::Impl::NetworkFor(const PassGeometry& g, bool pooled) {
-  std::unique_ptr<XnnNetwork>& network = networks[{g.height, g.width, pooled}];
-  if (!network) network = std::make_unique<XnnNetwork>(graph, g.height, g.width, pooled ? pool.get() : nullptr);
+XnnNetwork& FaceDetector::Impl::NetworkFor(std::unique_ptr<XnnNetwork>& network, const PassGeometry& g,
+                                           pthreadpool_t passPool) {
+  if (network && network->inputShape()[1] == g.height && network->inputShape()[2] == g.width) return *network;
+  network.reset();  // gone before its successor is built
+  network = std::make_unique<XnnNetwork>(graph, g.height, g.width, passPool);
   return *network;
 }
 
@@ -198,8 +201,8 @@ void FaceDetector::Impl::Detect(const SeetaImageData& original) {
     image.data = smoothed.data();
   }
   const PassGeometry near(image, kNearScale), far(image, kFarScale);
-  XnnNetwork& nearNetwork = NetworkFor(near, true);
-  XnnNetwork& farNetwork = NetworkFor(far, false);
+  XnnNetwork& nearNetwork = NetworkFor(nearPassNetwork, near, pool.get());
+  XnnNetwork& farNetwork = NetworkFor(farPassNetwork, far, nullptr);
   std::future<std::vector<FaceCandidate>> farPass;
   if (threads > 1) {
     try {

@@ -24,8 +24,6 @@ const char kFaceFlagNode[] = "StatefulPartitionedCall/model_1/conv2d_31/BiasAdd"
 constexpr size_t kMeshValues = 3 * kMeshVertexCount;
 // Faces give logits far above 0, crops without a face -6 and below.
 constexpr float kFaceFlagLogit = 0.0f;
-// Networks made at load: one per face that a frame marks at once.
-constexpr int kNetworksAtLoad = 3;
 
 using Mesh = std::vector<SeetaPointF>;
 
@@ -97,9 +95,10 @@ FaceLandmarker::FaceLandmarker(const ModelSetting& setting) : impl_(std::make_un
     if (impl_->graph.nativeInput != Shape{1, kCropSize, kCropSize, 3}) {
       ThrowMalformedModel(path, kModelKind, "its input is not 192 x 192 RGB");
     }
-    // Built now: a graph XNNPACK cannot run fails here, and the first frame
-    // does not pay for the networks.
-    for (int i = 0; i < kNetworksAtLoad; ++i) impl_->idle.push_back(impl_->Build());
+    // One built now: a graph XNNPACK cannot run fails here. Faces marked at
+    // once take more, built when first needed: a network costs about a
+    // millisecond to build but 6 MB to keep.
+    impl_->idle.push_back(impl_->Build());
     const Shape mesh = impl_->idle[0]->outputShape(0), flag = impl_->idle[0]->outputShape(1);
     if (mesh[0] * mesh[1] * mesh[2] * mesh[3] != kMeshValues || flag[0] * flag[1] * flag[2] * flag[3] != 1) {
       ThrowMalformedModel(path, kModelKind, "its heads are not 468 vertices and a face flag");

@@ -5,6 +5,8 @@
 #include <pthreadpool.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "seeta/TfjsGraph.h"
@@ -37,6 +39,7 @@ class XnnNetwork {
   std::vector<float> input_;
   std::vector<std::vector<float>> outputs_;
   std::vector<Shape> outputShapes_;
+  std::unique_ptr<float, void (*)(void*)> maps_{nullptr, std::free};  // the intermediate maps, placed by lifetimes
   xnn_runtime* runtime_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "filters/ZemGPUImgCoolFilter.h"
 #include "filters/ZemGPUImgSkinBeautifyFilter.h"
 #include "sdk/SdkGlobals.h"
 #include "tests/filters/FilterTestHelpers.h"
@@ -40,6 +41,40 @@ Bytes RenderChainRgba(ZemGPUImgSkinBeautifyFilter& chain, const Bytes& rgb, int 
   const Bytes result = ReadTextureRgba(RenderChain(chain, input, width, height), width, height);
   glDeleteTextures(1, &input);
   return result;
+}
+
+// Levels and the pass shape of a chain keeping only its result.
+struct ResultOnlyCase {
+  Levels levels;
+  bool chainedPass;
+  const char* name;
+};
+const ResultOnlyCase kResultOnlyCases[] = {{{100, 40, 0.8f}, true, "every stage, chained"},
+                                           {{100, 40, 0.8f}, false, "every stage, apart"},
+                                           {{60, 40, 0}, true, "smoothing and whitening"},
+                                           {{100, 0, 0}, true, "smoothing only, chained"},
+                                           {{100, 0, 0}, false, "smoothing only, apart"},
+                                           {{0, 100, 0.5f}, true, "whitening and ruddy"},
+                                           {{0, 0, 0}, true, "none"}};
+
+// Both chains at the case's levels and pass shape; resultOnly keeps only its
+// result, with lent for its smoothed frame.
+void SetUpKeptAndResultOnly(ZemGPUImgSkinBeautifyFilter& kept, ZemGPUImgSkinBeautifyFilter& resultOnly,
+                            const ResultOnlyCase& c, GPUImgFrameBuffer* lent) {
+  resultOnly.bKeepStageResults = false;
+  resultOnly.lentSmoothedTarget = lent;
+  for (ZemGPUImgSkinBeautifyFilter* chain : {&kept, &resultOnly}) {
+    SetLevels(*chain, c.levels);
+    chain->bChainPerPixelStages = c.chainedPass;
+  }
+}
+
+// Keeping only the result, the smoothing's passes and the mask blur's second
+// draw into targets of others.
+void ExpectNoTargetOfTheSmoothingOrTheMasksBlur(const ZemGPUImgSkinBeautifyFilter& chain, const char* name) {
+  EXPECT_EQ(chain.bilateralFilterX.frameBuffer.colorTexture, 0u) << name;
+  EXPECT_EQ(chain.bilateralFilterY.frameBuffer.colorTexture, 0u) << name;
+  EXPECT_EQ(chain.maskGaussFilterY.frameBuffer.colorTexture, 0u) << name;
 }
 
 // Skin-coloured noise with darker, non-skin blotches and a bright stripe.
@@ -323,38 +358,23 @@ TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
 // bit, chained or apart, from its first frame on: the smoothing's first pass
 // draws into the last stage's target, the smoothed frame into the lent
 // target, the blurred mask into the detected mask's, and the chained pass
-// makes no target for the stages before the last. A target holding the chain's input is not drawn into: the chain's
-// own result fed back, or the lent target's texture, comes out as it does
-// through a chain that keeps every stage.
+// makes no target for the stages before the last. A target holding the
+// chain's input is not drawn into: the chain's own result fed back, or the
+// lent target's texture, comes out as it does through a chain that keeps
+// every stage.
 TEST_F(SkinBeautifyChain, KeepingOnlyTheResultGivesTheSameImage) {
   const int width = 48, height = 36;
   const GLuint input = UploadRgb(PortraitLikeRgb(width, height), width, height);
-  const struct {
-    Levels levels;
-    bool chainedPass;
-    const char* name;
-  } cases[] = {{{100, 40, 0.8f}, true, "every stage, chained"},
-               {{100, 40, 0.8f}, false, "every stage, apart"},
-               {{60, 40, 0}, true, "smoothing and whitening"},
-               {{100, 0, 0}, true, "smoothing only"},
-               {{0, 100, 0.5f}, true, "whitening and ruddy"}};
-  for (const auto& c : cases) {
+  for (const ResultOnlyCase& c : kResultOnlyCases) {
     ZemGPUImgSkinBeautifyFilter kept, resultOnly;
     GPUImgFrameBuffer lent;
-    resultOnly.bKeepStageResults = false;
-    resultOnly.lentSmoothedTarget = &lent;
-    for (ZemGPUImgSkinBeautifyFilter* chain : {&kept, &resultOnly}) {
-      SetLevels(*chain, c.levels);
-      chain->bChainPerPixelStages = c.chainedPass;
-    }
+    SetUpKeptAndResultOnly(kept, resultOnly, c, &lent);
     const bool smoothing = c.levels.smooth > 0;
     for (int frame = 0; frame < 2; ++frame) {
       const Bytes expected = ReadTextureRgba(RenderChain(kept, input, width, height), width, height);
       const GLuint result = RenderChain(resultOnly, input, width, height);
       EXPECT_EQ(ReadTextureRgba(result, width, height), expected) << c.name << ", frame " << frame;
-      EXPECT_EQ(resultOnly.bilateralFilterX.frameBuffer.colorTexture, 0u) << c.name;
-      EXPECT_EQ(resultOnly.bilateralFilterY.frameBuffer.colorTexture, 0u) << c.name;
-      EXPECT_EQ(resultOnly.maskGaussFilterY.frameBuffer.colorTexture, 0u) << c.name;
+      ExpectNoTargetOfTheSmoothingOrTheMasksBlur(resultOnly, c.name);
       EXPECT_EQ(lent.colorTexture != 0, smoothing) << c.name;
       if (smoothing) {
         EXPECT_EQ(resultOnly.smoothedTexture, lent.colorTexture) << c.name;
@@ -371,6 +391,107 @@ TEST_F(SkinBeautifyChain, KeepingOnlyTheResultGivesTheSameImage) {
       EXPECT_EQ(ReadTextureRgba(RenderChain(resultOnly, fedBack, width, height), width, height), expected)
           << c.name << ", fed back";
     }
+  }
+  glDeleteTextures(1, &input);
+}
+
+// Cool handed to the chain runs in the chained pass as its last stage: every
+// stage's target, cool's too, holds what the chain and then cool's own pass
+// write, down to the last bit, and cool's target is the result. With one
+// skin stage left the two run chained; with none cool runs on the input
+// alone. No curve stays on unit 3, and unit 7 keeps a host's 1-D texture.
+TEST_F(SkinBeautifyChain, CoolAsTheLastStageWritesWhatItsOwnPassWrites) {
+  const int width = 48, height = 36;
+  const GLuint input = UploadRgb(PortraitLikeRgb(width, height), width, height);
+  GLuint hostCurve = 0;
+  glGenTextures(1, &hostCurve);
+  const struct {
+    Levels levels;
+    const char* name;
+  } cases[] = {{{100, 40, 0.8f}, "every stage"}, {{0, 100, 0}, "whitening"}, {{0, 0, 0}, "none"}};
+  for (const auto& c : cases) {
+    ZemGPUImgSkinBeautifyFilter chained, apart;
+    ZemGPUImgCoolFilter chainedCool, ownCool;
+    chained.followingColourFilter = &chainedCool;
+    Bytes targets[2][4];
+    for (int frame = 0; frame < 2; ++frame) {
+      SetLevels(chained, c.levels);
+      SetLevels(apart, c.levels);
+      glActiveTexture(GL_TEXTURE7);
+      glBindTexture(GL_TEXTURE_1D, hostCurve);
+      glActiveTexture(GL_TEXTURE0);
+      EXPECT_EQ(RenderChain(chained, input, width, height), chainedCool.frameBuffer.colorTexture) << c.name;
+      int own = 0;
+      ownCool.ZemGPUImgBaseFilter::RenderToTexture(RenderChain(apart, input, width, height), &own, width, height);
+      GLint unit3 = -1, unit7 = -1;
+      glActiveTexture(GL_TEXTURE3);
+      glGetIntegerv(GL_TEXTURE_BINDING_1D, &unit3);
+      glActiveTexture(GL_TEXTURE7);
+      glGetIntegerv(GL_TEXTURE_BINDING_1D, &unit7);
+      glActiveTexture(GL_TEXTURE0);
+      EXPECT_EQ(unit3, 0) << c.name;
+      EXPECT_EQ(static_cast<GLuint>(unit7), hostCurve) << c.name;
+
+      const ZemGPUImgBaseFilter* stages[2][4] = {
+          {&chained, &chained.lightingFilter, &chained.fairytaleFilter, &chainedCool},
+          {&apart, &apart.lightingFilter, &apart.fairytaleFilter, &ownCool}};
+      for (int k = 0; k < 2; ++k)
+        for (int s = 0; s < 4; ++s)
+          if (stages[k][s]->frameBuffer.colorTexture)
+            targets[k][s] = ReadTextureRgba(stages[k][s]->frameBuffer.colorTexture, width, height);
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(targets[0][s], targets[1][s]) << c.name << ", stage " << s;
+    }
+    EXPECT_FALSE(targets[0][3].empty()) << c.name;
+  }
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_1D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &hostCurve);
+  glDeleteTextures(1, &input);
+}
+
+// Keeping only the result with cool as the last stage, the chain gives the
+// bytes of a chain that keeps every stage followed by cool's own pass, down
+// to the last bit, chained or apart, from its first frame on. The
+// smoothing's first pass draws into cool's target and the smoothed frame into
+// ruddy tone's, which the chained pass does not write: no pass reads the
+// target it draws into, even with cool's target lent for the smoothed frame.
+// Ruddy tone's target fed back as the input is not drawn into before it is
+// read.
+TEST_F(SkinBeautifyChain, CoolLastKeepingOnlyTheResultGivesTheSeparatePassesBytes) {
+  const int width = 48, height = 36;
+  const GLuint input = UploadRgb(PortraitLikeRgb(width, height), width, height);
+  for (const ResultOnlyCase& c : kResultOnlyCases) {
+    ZemGPUImgSkinBeautifyFilter kept, resultOnly;
+    ZemGPUImgCoolFilter ownCool, chainedCool;
+    resultOnly.followingColourFilter = &chainedCool;
+    SetUpKeptAndResultOnly(kept, resultOnly, c, &chainedCool.frameBuffer);
+    const auto separatePasses = [&](GLuint from) {
+      int own = 0;
+      ownCool.ZemGPUImgBaseFilter::RenderToTexture(RenderChain(kept, from, width, height), &own, width, height);
+      return ReadTextureRgba(static_cast<GLuint>(own), width, height);
+    };
+    const bool smoothing = c.levels.smooth > 0;
+    for (int frame = 0; frame < 2; ++frame) {
+      const Bytes expected = separatePasses(input);
+      const GLuint result = RenderChain(resultOnly, input, width, height);
+      EXPECT_EQ(result, chainedCool.frameBuffer.colorTexture) << c.name;
+      EXPECT_EQ(ReadTextureRgba(result, width, height), expected) << c.name << ", frame " << frame;
+      ExpectNoTargetOfTheSmoothingOrTheMasksBlur(resultOnly, c.name);
+      if (smoothing) {
+        EXPECT_EQ(resultOnly.smoothedTexture, resultOnly.fairytaleFilter.frameBuffer.colorTexture) << c.name;
+      }
+      if (c.chainedPass) {
+        EXPECT_EQ(resultOnly.frameBuffer.colorTexture, 0u) << c.name;
+        EXPECT_EQ(resultOnly.lightingFilter.frameBuffer.colorTexture, 0u) << c.name;
+        EXPECT_EQ(resultOnly.fairytaleFilter.frameBuffer.colorTexture != 0, smoothing) << c.name;
+      }
+    }
+    const GLuint fedBack = resultOnly.fairytaleFilter.frameBuffer.colorTexture;
+    if (!fedBack) continue;
+    const Bytes expected = separatePasses(fedBack);
+    EXPECT_EQ(ReadTextureRgba(RenderChain(resultOnly, fedBack, width, height), width, height), expected)
+        << c.name << ", fed back";
   }
   glDeleteTextures(1, &input);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/OffscreenGL.h"
 #include "sdk/SdkGlobals.h"
 #include "tests/sdk/RoadTestSupport.h"
 
@@ -74,6 +75,32 @@ TEST_F(Environment, DestroyingTwiceTouchesNothingTheSecondTime) {
   EXPECT_TRUE(QMZARSDKCleanUP());
   EXPECT_TRUE(QMZARSDKInitOpenglEnvironment(16, 16));
   EXPECT_NE(RenderWithReadBack(PatternRgb(4, 4), 4, 4), Bytes(48, 0xEE)) << "texture and read-back still work";
+}
+
+// The environment's objects are names in its own context: destroying or
+// remaking it while the host's context is current must not delete the host's
+// objects that happen to have the same names.
+TEST_F(Environment, DestroyingOrRemakingItLeavesTheCurrentHostContextsObjects) {
+  RenderWithReadBack(PatternRgb(8, 8), 8, 8);
+  qmzplat::HiddenWindow* hostWindow = qmzplat::CreateHiddenWindow(8, 8);
+  qmzplat::GLContext* hostContext = qmzplat::CreateGLContext(hostWindow);
+  ASSERT_NE(hostContext, nullptr);
+  for (const bool remake : {true, false}) {
+    SCOPED_TRACE(remake ? "made again" : "destroyed");
+    ASSERT_TRUE(qmzplat::MakeCurrent(hostWindow, hostContext));
+    GLuint textures[16] = {};
+    glGenTextures(16, textures);
+    for (GLuint texture : textures) glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(remake ? QMZARSDKInitOpenglEnvironment(16, 16) : QMZARSDKDestroyOpenglEnvironment());
+    if (remake) RenderWithReadBack(PatternRgb(8, 8), 8, 8);  // objects of the new environment's own
+    ASSERT_TRUE(qmzplat::MakeCurrent(hostWindow, hostContext));
+    for (GLuint texture : textures) EXPECT_TRUE(glIsTexture(texture)) << "host texture " << texture;
+    glDeleteTextures(16, textures);
+  }
+  qmzplat::MakeCurrent(nullptr, nullptr);
+  qmzplat::DeleteGLContext(hostContext);
+  qmzplat::DestroyHiddenWindow(hostWindow);
 }
 
 TEST_F(Environment, CleanUpStopsTheImageRoadForGoodButNotTheTextureRoad) {

@@ -152,6 +152,54 @@ TEST_F(FaceShapeStage, AFaceLeftOutDoesNotBreakTheTurns) {
   glDeleteTextures(1, &input);
 }
 
+// The first face's copy goes into both warps' targets, and from then on a
+// warp copies only the box the face before it changed: its target holds the
+// image of two faces back. Two and five faces, apart and overlapping, on two
+// different frames in turn, and with host state that makes each warp clear
+// its target first, give the image of warps of the test's own that each copy
+// the whole frame.
+TEST_F(FaceShapeStage, AfterTheFirstFaceAWarpCopiesOnlyThePreviousFacesBox) {
+  QMZARSDKSetBigEyeParam(3000);
+  QMZARSDKSetThinChinParam(3000);
+  QMZARSDKSetShowStickerPapers(false);
+  const struct {
+    std::vector<std::vector<float>> faces;
+    bool blend;
+    const char* name;
+  } cases[] = {
+      {{SyntheticFace68(40.0f, 60.0f, 50.0f), SyntheticFace68(115.0f, 70.0f, 55.0f)}, false, "two"},
+      {{SyntheticFace68(25.0f, 30.0f, 30.0f), SyntheticFace68(135.0f, 30.0f, 30.0f),
+        SyntheticFace68(25.0f, 90.0f, 30.0f), SyntheticFace68(135.0f, 90.0f, 30.0f),
+        SyntheticFace68(80.0f, 60.0f, 30.0f)},
+       false, "apart"},
+      {{SyntheticFace68(70.0f, 60.0f, 45.0f), SyntheticFace68(90.0f, 55.0f, 45.0f),
+        SyntheticFace68(80.0f, 70.0f, 40.0f), SyntheticFace68(60.0f, 50.0f, 35.0f),
+        SyntheticFace68(100.0f, 65.0f, 50.0f)},
+       false, "overlapping"},
+      {{SyntheticFace68(70.0f, 60.0f, 45.0f), SyntheticFace68(90.0f, 55.0f, 45.0f),
+        SyntheticFace68(80.0f, 70.0f, 40.0f), SyntheticFace68(60.0f, 50.0f, 35.0f)},
+       true, "overlapping, blending on"},
+  };
+  const GLuint inputs[2] = {PatternFrame(), UploadRgb(PatternRgb(kWidth, kHeight, 7), kWidth, kHeight)};
+  for (const auto& c : cases) {
+    PublishFaces(c.faces);
+    if (c.blend) glEnable(GL_BLEND);
+    for (int frame = 0; frame < 4; ++frame) {
+      const GLuint input = inputs[frame % 2];
+      const Bytes staged = ReadTextureRgba(RunStage(input), kWidth, kHeight);
+      std::vector<ZemGPUImgFaceSurgery> own(c.faces.size());
+      int t = static_cast<int>(input);
+      for (size_t i = 0; i < c.faces.size(); ++i) {
+        ShapeWarpForFace(own[i], c.faces[i], 3000.0f / 60.0f / 70.0f, 3000.0f / 100.0f / 14.0f);
+        own[i].RenderToTexture(static_cast<GLuint>(t), &t, kWidth, kHeight);
+      }
+      EXPECT_EQ(staged, ReadTextureRgba(static_cast<GLuint>(t), kWidth, kHeight)) << c.name << ", frame " << frame;
+    }
+    glDisable(GL_BLEND);
+  }
+  glDeleteTextures(2, inputs);
+}
+
 TEST_F(FaceShapeStage, WithoutFacesTheInputComesBackAndNoWarpRuns) {
   for (ZemGPUImgFaceSurgery& warp : g_faceSurgeryFilters) warp.ReleaseGLResources();  // earlier cases' warps
   const GLuint input = PatternFrame();

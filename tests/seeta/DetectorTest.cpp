@@ -83,11 +83,14 @@ TEST_F(SeetaDetector, FindsTheOneFaceOfEachPortrait) {
 }
 
 // At the group's own size and at the tracker's 426 x 240 reduction: one face
-// per panel, in the upper half, the mirrored astronaut smallest.
+// per panel, in the upper half, the mirrored astronaut smallest. Back at the
+// first size, its networks built anew after the other size's: the same faces.
 TEST_F(SeetaDetector, FindsTheThreeFacesOfTheGroup) {
   const Photo group = facephotos::LoadBgr("group.png");
+  std::vector<std::vector<SeetaFaceInfo>> found;
   for (const Photo& image : {group, facephotos::Resize(group, 426, 240)}) {
     const std::vector<SeetaFaceInfo> faces = LeftToRight(Detect(image));
+    found.push_back(faces);
     ASSERT_EQ(faces.size(), 3u) << image.width;
     for (int i = 0; i < 3; ++i) {
       const SeetaRect& box = faces[i].pos;
@@ -97,6 +100,15 @@ TEST_F(SeetaDetector, FindsTheThreeFacesOfTheGroup) {
     }
     EXPECT_LT(faces[2].pos.width, faces[0].pos.width);
     EXPECT_LT(faces[2].pos.width, faces[1].pos.width);
+  }
+  const std::vector<SeetaFaceInfo> again = LeftToRight(Detect(group));
+  ASSERT_EQ(again.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const SeetaRect &box = again[i].pos, &first = found[0][i].pos;
+    EXPECT_EQ(std::vector<int>({box.x, box.y, box.width, box.height}),
+              std::vector<int>({first.x, first.y, first.width, first.height}))
+        << i;
+    EXPECT_EQ(again[i].score, found[0][i].score) << i;
   }
 }
 
