@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "gpuimg/GLHeaders.h"
@@ -55,6 +57,18 @@ inline std::vector<uint8_t> TiledPhoto(const uint8_t* photo, int photoWidth, int
                   &rgb[(static_cast<size_t>(y) * width + x) * 3]);
     }
   return rgb;
+}
+
+// A size field of this process's status ("VmHWM:" the peak resident memory,
+// "VmRSS:" the current one), in kB (0 when unknown).
+inline long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == field && status >> value) return value;
+  }
+  return 0;
 }
 
 // The photo scaled by nearest neighbour with the frame's shorter side (by

@@ -3,10 +3,10 @@
 // 1280x720 and 1920x1080 on the bundled photo, part by part: each part is
 // the piece the road calls, run on its own between two glFinish calls, after
 // a whole frame has left every pass's settings as the road sets them. The
-// chained pass (blend, whitening and ruddy, and cool in it as the road runs
-// it) is the chain less its five passes before it; the chain without cool
-// and cool's own pass are timed beside it. Medians over many frames, beside
-// the whole frame.
+// chained pass (blend, whitening and ruddy, then cool's own pass as the road
+// runs them) is the chain less its five passes before it; the chain with cool
+// in its pass is timed beside it. Medians over many frames, beside the whole
+// frame.
 //
 //   frame_passes_bench [frames]   (the report goes to standard error: the
 //   library prints its own lines on standard output)
@@ -58,7 +58,7 @@ class FrameParts {
     std::vector<Part> parts = {
         {"host copy", [this] { g_hostFrameCopy.Create(h_, w_, 2, rgb_.data()); }, {}},
         {"rgb to rgba rows", [this] { ZemImgUtil::RgbToRgbaRows(rgb_.data(), rows_.data(), w_, h_, true); }, {}},
-        {"upload (whole)", [this] { UploadTurnedFrame(frame_); }, {}},
+        {"upload (row bands)", [this] { UploadTurnedFrame(frame_); }, {}},
         {"bilateral x", [&, w, h] { chain.bilateralFilterX.RenderToTexture(g_inputImageTexture, &alongX_, w, h); }, {}},
         {"bilateral y", [&, w, h] { chain.bilateralFilterY.RenderToTexture(alongX_, &smoothed_, w, h); }, {}},
         {"skin mask", [&, w3, h3] { chain.skinDetectFilter.RenderToTexture(g_inputImageTexture, &mask_, w3, h3); }, {}},
@@ -81,7 +81,7 @@ class FrameParts {
     parts.push_back({"stickers", [this] { DrawStickers(); }, {}});
     parts.push_back({"floor: nothing", [] {}, {}});
     parts.push_back({"floor: pass-through", [this] { passThrough_.RenderToTexture(stageA_, &copy_, w_, h_); }, {}});
-    parts.push_back({"read-back (whole)", [this] { ReadBackResult(result_, w_, h_, out_.data(), false); }, {}});
+    parts.push_back({"read-back (row bands)", [this] { ReadBackResult(result_, w_, h_, out_.data(), false); }, {}});
     parts.push_back({"rgba to rgb rows", [this] {
                        ZemImgUtil::RgbaToRgbRows(rows_.data(), out_.data(), w_, h_, false, false);
                      }, {}});
@@ -91,13 +91,18 @@ class FrameParts {
   double WaitMs() const { return waitMs_; }
 
  private:
-  // The skin-beauty chain as stage A runs it, with or without cool as its
-  // last stage.
+  // The skin-beauty chain as the road's stage A runs it, keeping only its
+  // result, with or without cool as its last stage (without, the smoothed
+  // frame goes into cool's target, which cool's own pass writes after).
   void RunChain(ZemGPUImgToneCurveFilter* colour, int* output) {
     ZemGPUImgSkinBeautifyFilter& chain = g_skinBeautifyFilter;
     ZemGPUImgToneCurveFilter* const following = chain.followingColourFilter;
     chain.followingColourFilter = colour;
+    chain.bKeepStageResults = false;
+    chain.lentSmoothedTarget = colour ? nullptr : &g_coolFilter.frameBuffer;
     chain.RenderToTexture(g_inputImageTexture, output, w_, h_);
+    chain.lentSmoothedTarget = nullptr;
+    chain.bKeepStageResults = true;
     chain.followingColourFilter = following;
   }
 
@@ -107,7 +112,7 @@ class FrameParts {
     DispatchFaceDetection(&frame_, 1.0f);
     UploadTurnedFrame(frame_);
     int stageA = 0;
-    RenderBeautyAndColorStageOfTurnedFrame(g_inputImageTexture, &stageA, w_, h_);
+    RenderRoadBeautyAndColorStage(g_inputImageTexture, &stageA, w_, h_, true);
     const double start = bench::NowMs();
     CollectFaceDetection();
     waitMs_ = bench::NowMs() - start;
@@ -196,19 +201,19 @@ void BenchSize(int width, int height, int frames) {
       for (const char* name : before) ms -= SumOf(parts, name);
       const bool withCool = p.name == "chain with cool";
       std::fprintf(stderr, "  %-22s %8.2f\n", withCool ? "one pass, cool in it" : "blend+white+ruddy", ms);
-      if (withCool) sum += ms;
+      if (!withCool) sum += ms;
       continue;
     }
     std::fprintf(stderr, "  %-22s %8.2f\n", p.name.c_str(), ms);
     const bool inFrame = p.name != "rgb to rgba rows" && p.name != "detection alone" &&
-                         p.name != "rgba to rgb rows" && p.name != "cool's own pass" &&
+                         p.name != "rgba to rgb rows" &&
                          p.name.find("whole copy") == std::string::npos &&
                          p.name.find("one target") == std::string::npos && p.name.rfind("floor", 0) != 0;
     if (inFrame) sum += ms;
   }
   std::fprintf(stderr, "  %-22s %8.2f  (chain with cool less chain alone and cool's own pass)\n", "merged less apart",
               SumOf(parts, "chain with cool") - SumOf(parts, "chain alone") - SumOf(parts, "cool's own pass"));
-  std::fprintf(stderr, "  %-22s %8.2f  (host copy, upload, stage A with cool in the chain, wait, warps, stickers, read-back)\n",
+  std::fprintf(stderr, "  %-22s %8.2f  (host copy, upload, stage A as the road runs it, wait, warps, stickers, read-back)\n",
                "sum of parts", sum);
   std::fprintf(stderr, "  %-22s %8.2f  (QMZARSDKRenderImage with read-back)\n", "whole frame", bench::Median(whole));
 }

@@ -27,7 +27,7 @@ void TimeSteps(int width, int height, int frames, StepTimes* t) {
     t->upload.push_back(bench::TimeGpuMs([&] { UploadTurnedFrame(frame); }));
     int stageA = 0, result = 0;
     t->stageA.push_back(bench::TimeGpuMs(
-        [&] { RenderBeautyAndColorStageOfTurnedFrame(g_inputImageTexture, &stageA, width, height); }));
+        [&] { RenderRoadBeautyAndColorStage(g_inputImageTexture, &stageA, width, height, true); }));
     t->stageB.push_back(bench::TimeGpuMs(
         [&] { RenderFaceShapeAndStickerStage(static_cast<GLuint>(stageA), &result, width, height); }));
     t->readBack.push_back(bench::TimeGpuMs([&] { ReadBackResult(result, width, height, out.data(), false); }));

@@ -236,35 +236,23 @@ bool Warm(int frames, const char* photoPath, Library& fresh, const std::string& 
   return agree;
 }
 
-// A size field of this process's status ("VmHWM:" the peak resident memory,
-// "VmRSS:" the current one), in kB (0 when unknown).
-long StatusKb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == field && status >> value) return value;
-  }
-  return 0;
-}
-
 void Full(int frames, const char* photoPath, int width, int height, Library& build, const std::string& root) {
   const Photo photo = LoadPhoto(photoPath);
   const std::vector<unsigned char> rgb = TiledPhoto(photo, width, height);
-  const long atStart = StatusKb("VmRSS:");
+  const long atStart = bench::StatusKb("VmRSS:");
   build.CreateEnvironment(root, width, height);
-  const long withContext = StatusKb("VmRSS:");
+  const long withContext = bench::StatusKb("VmRSS:");
   build.SetFullDefaults();
-  const long initialised = StatusKb("VmRSS:");
+  const long initialised = bench::StatusKb("VmRSS:");
   build.RenderMs(rgb, width, height);
-  const long firstFrame = StatusKb("VmRSS:");
+  const long firstFrame = bench::StatusKb("VmRSS:");
   for (int i = 1; i < kWarmUpFrames; ++i) build.RenderMs(rgb, width, height);
   build.times.clear();
   for (int i = 0; i < frames; ++i) build.times.push_back(build.RenderMs(rgb, width, height));
-  std::fprintf(stderr, "full %.2f ms, peak %ld kB\n", bench::Median(build.times), StatusKb("VmHWM:"));
+  std::fprintf(stderr, "full %.2f ms, peak %ld kB\n", bench::Median(build.times), bench::StatusKb("VmHWM:"));
   std::fprintf(stderr, "resident kB: start %ld, context +%ld, initialisation +%ld, first frame +%ld, then +%ld\n",
                atStart, withContext - atStart, initialised - withContext, firstFrame - initialised,
-               StatusKb("VmRSS:") - firstFrame);
+               bench::StatusKb("VmRSS:") - firstFrame);
 }
 
 void Cold(const char* photoPath, Library& build, const std::string& root) {

@@ -130,7 +130,7 @@ void BenchmarkSize(FrameSize size) {
   // As the image road runs it: on the frame uploaded already turned.
   auto stageAOfTurned = [&] {
     int output = 0;
-    RenderBeautyAndColorStageOfTurnedFrame(g_inputImageTexture, &output, size.width, size.height);
+    RenderRoadBeautyAndColorStage(g_inputImageTexture, &output, size.width, size.height, true);
   };
   UploadTurnedFrame(host);
   auto frame = [&] { QMZARSDKRenderImage(rgb.data(), size.width, size.height, readBack.data()); };

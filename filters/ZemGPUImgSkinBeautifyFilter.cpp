@@ -158,10 +158,7 @@ void ZemGPUImgSkinBeautifyFilter::SetShaderParams(GLuint texture, bool isRGBOrBG
 
 int ZemGPUImgSkinBeautifyFilter::RenderToTexture(GLuint input, int* outTexture, int width, int height) {
   int stages = 0;
-  if (skinSmoothLevel > 0.0f) {
-    PrepareBlend(input, width, height);
-    stages |= kBlendStage;
-  }
+  if (skinSmoothLevel > 0.0f) stages |= kBlendStage;
   if (whiteSkinLevel > 0.0f) {
     lightingFilter.whitelevel = ClampTo(whiteSkinLevel / 70.0f, 0.0f, 100.0f);
     stages |= kWhiteningStage;
@@ -172,6 +169,7 @@ int ZemGPUImgSkinBeautifyFilter::RenderToTexture(GLuint input, int* outTexture, 
   }
   const bool colourChains = followingColourFilter && followingColourFilter->StageShader();
   if (colourChains) stages |= kColourStage;
+  if (stages & kBlendStage) PrepareBlend(input, stages, width, height);
   GLuint current = 0;
   if (!(bChainPerPixelStages && StageCount(stages) > 1 && RenderChained(input, stages, width, height, &current)))
     current = RenderStagesApart(input, stages, width, height);
@@ -202,21 +200,37 @@ GLuint ZemGPUImgSkinBeautifyFilter::RenderStagesApart(GLuint input, int stages, 
   return current;
 }
 
-void ZemGPUImgSkinBeautifyFilter::PrepareBlend(GLuint input, int width, int height) {
+void ZemGPUImgSkinBeautifyFilter::PrepareBlend(GLuint input, int stages, int width, int height) {
   const float level = ClampTo(skinSmoothLevel, 0.0f, 100.0f);
-  int alongX = 0;
   bilateralFilterX.bVerticalOrHorizonal = true;
   bilateralFilterX.distanceNormalizationFactor = level;
-  bilateralFilterX.RenderToTexture(input, &alongX, width, height);
-  int smoothed = 0;
+  const GLuint alongX = bilateralFilterX.RenderIntoTarget(input, AlongXTarget(input, stages), width, height);
   bilateralFilterY.bVerticalOrHorizonal = false;
   bilateralFilterY.distanceNormalizationFactor = level;
-  bilateralFilterY.RenderToTexture(static_cast<GLuint>(alongX), &smoothed, width, height);
-
-  smoothedTexture = static_cast<GLuint>(smoothed);
+  smoothedTexture = bilateralFilterY.RenderIntoTarget(alongX, SmoothedTarget(input, stages), width, height);
   skinMaskTexture = RenderSkinMask(input, width, height);
   firstBlendFactor = 0.4f;
   secondBlendFactor = 0.7f;
+}
+
+// The first pass's result is dead once the second has read it; the chain's
+// last pass writes its own target only after that.
+GPUImgFrameBuffer& ZemGPUImgSkinBeautifyFilter::AlongXTarget(GLuint input, int stages) {
+  GPUImgFrameBuffer& last = StagePasses(stages).back()->frameBuffer;
+  if (bKeepStageResults || last.colorTexture == input) return bilateralFilterX.frameBuffer;
+  return last;
+}
+
+// Only the blend, the first stage, reads the smoothed frame. With the colour
+// stage last the chain writes the colour filter's target itself (the first
+// pass's result is there), so the smoothed frame goes into ruddy tone's: the
+// chained pass then writes its last stage alone, and ruddy tone's own pass
+// comes after the blend.
+GPUImgFrameBuffer& ZemGPUImgSkinBeautifyFilter::SmoothedTarget(GLuint input, int stages) {
+  GPUImgFrameBuffer* target = lentSmoothedTarget;
+  if (!bKeepStageResults && (stages & kColourStage)) target = &fairytaleFilter.frameBuffer;
+  if (!target || target->colorTexture == input) return bilateralFilterY.frameBuffer;
+  return *target;
 }
 
 // Made from the unsmoothed frame, so every smoothing level sees one mask.
@@ -228,10 +242,10 @@ GLuint ZemGPUImgSkinBeautifyFilter::RenderSkinMask(GLuint input, int width, int 
   int blurredX = 0;
   maskGaussFilterX.bVerticalOrHorizonal = true;
   maskGaussFilterX.RenderToTexture(static_cast<GLuint>(mask), &blurredX, maskWidth, maskHeight);
-  int blurred = 0;
   maskGaussFilterY.bVerticalOrHorizonal = false;
-  maskGaussFilterY.RenderToTexture(static_cast<GLuint>(blurredX), &blurred, maskWidth, maskHeight);
-  return static_cast<GLuint>(blurred);
+  // The detected mask is dead once the blur's first pass has read it.
+  GPUImgFrameBuffer& blurred = bKeepStageResults ? maskGaussFilterY.frameBuffer : skinDetectFilter.frameBuffer;
+  return maskGaussFilterY.RenderIntoTarget(static_cast<GLuint>(blurredX), blurred, maskWidth, maskHeight);
 }
 
 // The stages' passes in stage order, with the target each writes.
@@ -250,7 +264,8 @@ bool ZemGPUImgSkinBeautifyFilter::RenderChained(GLuint input, int stages, int wi
   glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
   if (drawBuffers < static_cast<GLint>(passes.size())) return false;
   bool complete = true;
-  for (ZemGPUImgBaseFilter* pass : passes) complete = pass->frameBuffer.Prepare(width, height) && complete;
+  for (ZemGPUImgBaseFilter* pass : passes)
+    if (bKeepStageResults || pass == passes.back()) complete = pass->frameBuffer.Prepare(width, height) && complete;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   // The separate passes keep what they do for targets that cannot be drawn
@@ -296,15 +311,17 @@ GLuint ZemGPUImgSkinBeautifyFilter::ChainedProgram(int stages) {
 bool ZemGPUImgSkinBeautifyFilter::BindChainedTargets(const std::vector<ZemGPUImgBaseFilter*>& passes) {
   if (!chainedFramebuffer) glGenFramebuffers(1, &chainedFramebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, chainedFramebuffer);
-  std::vector<GLenum> attachments;
+  // Stage n writes draw buffer n; a stage whose result is not kept writes none.
+  std::vector<GLenum> drawBuffers;
   for (ZemGPUImgBaseFilter* pass : passes) {
-    const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(attachments.size());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, pass->frameBuffer.colorTexture, 0);
-    attachments.push_back(attachment);
+    const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(drawBuffers.size());
+    const bool kept = bKeepStageResults || pass == passes.back();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, kept ? pass->frameBuffer.colorTexture : 0, 0);
+    drawBuffers.push_back(kept ? attachment : GL_NONE);
   }
-  glDrawBuffers(static_cast<GLsizei>(attachments.size()), attachments.data());
+  glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
-  UnbindChainedTargets(attachments.size());
+  UnbindChainedTargets(drawBuffers.size());
   return false;
 }
 

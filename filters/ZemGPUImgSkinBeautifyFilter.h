@@ -68,6 +68,18 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   // Blend, whitening and ruddy tone in one pass where two or more run; off,
   // each runs a pass of its own (the same image either way).
   bool bChainPerPixelStages = true;
+  // Off, only the chain's result is kept, for a caller that reads nothing
+  // else of it: the smoothing's first pass draws into the target of the
+  // chain's last pass, which writes it later, the mask's blur ends in the
+  // detected mask's target, and the chained pass writes its last stage
+  // alone; with the colour stage last the smoothed frame goes into ruddy
+  // tone's target. The result is the same image either way.
+  bool bKeepStageResults = true;
+  // A target the caller lends for the smoothed frame (null: the second
+  // smoothing pass's own), which the caller writes after the chain and reads
+  // nothing of before; not used while the colour stage runs with only the
+  // result kept. A target holding the chain's input is never drawn into.
+  GPUImgFrameBuffer* lentSmoothedTarget = nullptr;
   // Programs of the chained pass, by its stage bits.
   GLuint chainedPrograms[16] = {};
   // The colour stage text the programs with the colour bit were made with.
@@ -82,7 +94,10 @@ class ZemGPUImgSkinBeautifyFilter : public ZemGPUImgBaseFilter {
   // The blend stage's inputs on a current program made with its text.
   void SetBlendStageInputs(GLuint stageProgram);
   // The smoothing passes and the skin mask the blend reads.
-  void PrepareBlend(GLuint input, int width, int height);
+  void PrepareBlend(GLuint input, int stages, int width, int height);
+  // Where the smoothing's two passes draw.
+  GPUImgFrameBuffer& AlongXTarget(GLuint input, int stages);
+  GPUImgFrameBuffer& SmoothedTarget(GLuint input, int stages);
   // The skin mask of input at a third of the frame size, blurred.
   GLuint RenderSkinMask(GLuint input, int width, int height);
   GLuint RenderStagesApart(GLuint input, int stages, int width, int height);

@@ -2,16 +2,12 @@
 
 #include "gpuimg/GLHostState.h"
 
-namespace {
-
 bool LevelZeroHasSize(int width, int height) {
   GLint levelWidth = 0, levelHeight = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &levelHeight);
   return levelWidth == width && levelHeight == height;
 }
-
-}  // namespace
 
 GLuint CreateTexture2D(GLint internalFormat, int width, int height, GLenum format, const void* pixels, GLint wrap) {
   ScopedBufferUnbind unpack(GL_PIXEL_UNPACK_BUFFER);

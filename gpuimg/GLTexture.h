@@ -16,5 +16,8 @@ void UploadRgbTexture(const void* rgb, int width, int height, GLuint* texture);
 // that internal format, made with the given wrap mode.
 void UploadTexture(GLenum format, GLint wrap, const void* pixels, int width, int height, GLuint* texture);
 
+// True when level 0 of the bound 2-D texture is width x height.
+bool LevelZeroHasSize(int width, int height);
+
 // Deletes a texture where it exists and zeroes its name.
 void DeleteTextureName(GLuint& texture);

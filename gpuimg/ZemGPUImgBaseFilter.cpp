@@ -281,7 +281,12 @@ void ZemGPUImgBaseFilter::DrawQuadFlipped(bool vertical, bool horizontal) {
 }
 
 int ZemGPUImgBaseFilter::RenderToTexture(GLuint texture, int* outTexture, int width, int height) {
-  if (frameBuffer.Prepare(width, height)) {
+  *outTexture = static_cast<int>(RenderIntoTarget(texture, frameBuffer, width, height));
+  return *outTexture;
+}
+
+GLuint ZemGPUImgBaseFilter::RenderIntoTarget(GLuint texture, GPUImgFrameBuffer& target, int width, int height) {
+  if (target.Prepare(width, height)) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, width, height);
@@ -298,6 +303,5 @@ int ZemGPUImgBaseFilter::RenderToTexture(GLuint texture, int* outTexture, int wi
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  *outTexture = static_cast<int>(frameBuffer.colorTexture);
-  return *outTexture;
+  return target.colorTexture;
 }

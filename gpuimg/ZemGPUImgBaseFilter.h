@@ -26,6 +26,9 @@ class ZemGPUImgBaseFilter {
   // Slot 3: renders inputTexture into the filter's own target of width x
   // height and hands out its colour texture (also through outTexture).
   virtual int RenderToTexture(GLuint inputTexture, int* outTexture, int width, int height);
+  // The base render into a target the caller lends in place of the filter's
+  // own, which stays as it was; returns the target's colour texture.
+  GLuint RenderIntoTarget(GLuint inputTexture, GPUImgFrameBuffer& target, int width, int height);
 
   // Selects the program, building it from the two texts while there is none.
   GLuint InitProgram(const std::string& vertexSource, const std::string& fragmentSource);

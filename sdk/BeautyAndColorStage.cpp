@@ -1,6 +1,7 @@
 // Stage A: the frame turned upright in GL terms, then skin beauty and the
 // selected colour filter.
 #include <algorithm>
+#include <optional>
 
 #include "sdk/FrameRoad.h"
 #include "sdk/Performance.h"
@@ -32,15 +33,42 @@ bool ChainRunsAPass(const ZemGPUImgSkinBeautifyFilter& chain) {
   return chain.skinSmoothLevel > 0.0f || chain.whiteSkinLevel > 0.0f || chain.redFaceLevel > 0.0f;
 }
 
+// The chain keeps only its result while this lives, and the smoothed frame
+// goes into the colour filter's target, which the stage writes after the
+// chain (none lent without a colour filter).
+class ChainResultOnly {
+ public:
+  ChainResultOnly(ZemGPUImgSkinBeautifyFilter& chain, ZemGPUImgBaseFilter* colorFilter) : chain_(chain) {
+    chain_.bKeepStageResults = false;
+    chain_.lentSmoothedTarget = colorFilter ? &colorFilter->frameBuffer : nullptr;
+  }
+  ~ChainResultOnly() {
+    chain_.bKeepStageResults = true;
+    chain_.lentSmoothedTarget = nullptr;
+  }
+  ChainResultOnly(const ChainResultOnly&) = delete;
+  ChainResultOnly& operator=(const ChainResultOnly&) = delete;
+
+ private:
+  ZemGPUImgSkinBeautifyFilter& chain_;
+};
+
 // A frame already turned on its way in needs no flip: the flip filter runs
 // only as a copy, when nothing after it would hand on a texture of its own.
-void RenderStageA(GLuint input, int* output, int width, int height, bool inputTurned) {
+void RenderStageA(GLuint input, int* output, int width, int height, bool inputTurned, bool resultOnly) {
   const bool printouts = g_bShowPerformanceStatic;
   float start = GetSecondsNow();
   SetBeautyLevels(g_skinBeautifyFilter);
   ZemGPUImgBaseFilter* const colorFilter = ColorFilterOfType(g_colorFilterType);
-  // Cool has a stage text: the chain runs it in its last pass.
-  g_skinBeautifyFilter.followingColourFilter = colorFilter == &g_coolFilter ? &g_coolFilter : nullptr;
+  // Cool has a stage text: the chain keeping every stage runs it in its last
+  // pass. The road's chain keeps the skin-beauty result in its last target
+  // and cool runs its own pass after it: with cool inside, the chained pass
+  // would write that target and cool's, and the smoothed frame it reads
+  // would take a third frame-sized target.
+  const bool coolInTheChain = !resultOnly && colorFilter == &g_coolFilter;
+  g_skinBeautifyFilter.followingColourFilter = coolInTheChain ? &g_coolFilter : nullptr;
+  std::optional<ChainResultOnly> chainResultOnly;
+  if (resultOnly) chainResultOnly.emplace(g_skinBeautifyFilter, colorFilter);
   int t = static_cast<int>(input);
   if (!inputTurned || (!ChainRunsAPass(g_skinBeautifyFilter) && !colorFilter)) {
     g_verticalFlipFilter.bFlipHorizontal = false;
@@ -63,11 +91,11 @@ void RenderStageA(GLuint input, int* output, int width, int height, bool inputTu
 }  // namespace
 
 void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height) {
-  RenderStageA(input, output, width, height, false);
+  RenderStageA(input, output, width, height, false, false);
 }
 
-void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height) {
-  RenderStageA(input, output, width, height, true);
+void RenderRoadBeautyAndColorStage(GLuint input, int* output, int width, int height, bool inputTurned) {
+  RenderStageA(input, output, width, height, inputTurned, true);
 }
 
 void WarmUpBeautyAndColorPasses(GLuint input, int* output, int width, int height) {
@@ -75,14 +103,16 @@ void WarmUpBeautyAndColorPasses(GLuint input, int* output, int width, int height
   g_skinBeautifyFilter.skinSmoothLevel = 100.0f;
   g_skinBeautifyFilter.whiteSkinLevel = 40.0f;
   g_skinBeautifyFilter.redFaceLevel = 0.8f;
-  // Cool as the chain's last stage, as in the full default frame, and cool's
-  // own pass, which runs where the chain runs fewer than two stages.
+  // The chain keeping only its result and cool's own pass after it, as the
+  // road runs the full default frame.
   ZemGPUImgToneCurveFilter* const following = g_skinBeautifyFilter.followingColourFilter;
-  g_skinBeautifyFilter.followingColourFilter = &g_coolFilter;
+  g_skinBeautifyFilter.followingColourFilter = nullptr;
   int t = 0;
-  g_skinBeautifyFilter.RenderToTexture(input, &t, width, height);
+  {
+    const ChainResultOnly asOnTheRoad(g_skinBeautifyFilter, &g_coolFilter);
+    g_skinBeautifyFilter.RenderToTexture(input, &t, width, height);
+  }
   g_skinBeautifyFilter.followingColourFilter = following;
-  int own = 0;
-  g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(input, &own, width, height);
+  g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
   *output = t;
 }

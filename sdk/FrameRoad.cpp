@@ -12,6 +12,7 @@
 #include "facetrack/FaceDetection.h"
 #include "gpuimg/GLHostState.h"
 #include "gpuimg/GLTexture.h"
+#include "gpuimg/RowBandTransfer.h"
 #include "gpuimg/ZemImgUtil.h"
 #include "sdk/GLEnvironment.h"
 #include "sdk/GLExportGuard.h"
@@ -123,10 +124,7 @@ void ReturnFreedMemory() { malloc_trim(0); }
 // Stage A, detection hand-over and stage B on one texture; returns the result.
 int RenderStages(GLuint texture, int width, int height, bool turned) {
   int stageA = 0;
-  if (turned)
-    RenderBeautyAndColorStageOfTurnedFrame(texture, &stageA, width, height);
-  else
-    RenderBeautyAndColorStage(texture, &stageA, width, height);
+  RenderRoadBeautyAndColorStage(texture, &stageA, width, height, turned);
   CollectFaceDetection();
   int result = 0;
   RenderFaceShapeAndStickerStage(static_cast<GLuint>(stageA), &result, width, height);
@@ -137,21 +135,16 @@ int RenderStages(GLuint texture, int width, int height, bool turned) {
   return result;
 }
 
-unsigned char* FrameRows(int width, int height) {
-  g_frameRowsRgba.resize(static_cast<size_t>(width) * height * 4);
-  return g_frameRowsRgba.data();
-}
-
-// Reads the result texture as 4-byte rows, row 0 (the bottom row) first,
+// Reads the result texture as packed RGB rows, as ReadBackResult gives them,
 // through a framebuffer of its own; false when it cannot be read so.
-bool ReadResultRows(GLuint texture, int width, int height, unsigned char* rows) {
+bool ReadResultRows(GLuint texture, int width, int height, unsigned char* out, bool imageOrder) {
   if (texture == 0) return false;
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete) ReadPixelsToClient(width, height, GL_RGBA, rows);
+  if (complete) ReadRgbaAsRgbRows(width, height, imageOrder, imageOrder, g_frameRowsRgba, out);
   UnbindFramebuffer();
   glDeleteFramebuffers(1, &framebuffer);
   return complete;
@@ -165,18 +158,11 @@ bool ReadResultRows(GLuint texture, int width, int height, unsigned char* rows) 
 // texture repeats like the flip pass's target, so the first passes read the
 // same texels at its borders.
 void UploadTurnedFrame(const ZemImgUtil::Mat& image) {
-  if (image.rows == 0 || image.cols == 0) return;
-  unsigned char* rows = FrameRows(image.cols, image.rows);
-  ZemImgUtil::RgbToRgbaRows(image.data, rows, image.cols, image.rows, true);
-  UploadTexture(GL_RGBA, GL_REPEAT, rows, image.cols, image.rows, &g_inputImageTexture);
+  UploadRgbRowsAsRgba(image.data, image.cols, image.rows, true, GL_REPEAT, g_frameRowsRgba, &g_inputImageTexture);
 }
 
 bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool imageOrder) {
-  unsigned char* rows = FrameRows(width, height);
-  if (ReadResultRows(static_cast<GLuint>(texture), width, height, rows)) {
-    ZemImgUtil::RgbaToRgbRows(rows, out, width, height, imageOrder, imageOrder);
-    return true;
-  }
+  if (ReadResultRows(static_cast<GLuint>(texture), width, height, out, imageOrder)) return true;
   if (texture != 0) {
     ClearBoundFramebuffer();
     DrawTextureWithFilter(g_displayFilter, static_cast<GLuint>(texture));

@@ -37,10 +37,11 @@ bool ReadBackResult(int texture, int width, int height, unsigned char* out, bool
 // and store in *output the texture the next step reads. Both leave the
 // viewport as they found it and no framebuffer bound.
 void RenderBeautyAndColorStage(GLuint input, int* output, int width, int height);
-// Stage A on a frame uploaded already turned (its rows in reverse order), as
-// the flip pass would have turned it: the same image and texture hand-over,
-// without the flip pass wherever a later pass of the stage runs.
-void RenderBeautyAndColorStageOfTurnedFrame(GLuint input, int* output, int width, int height);
+// Stage A as the road runs it, the same image with nothing of the
+// skin-beauty chain kept but its result (the road reads nothing else). A
+// frame uploaded already turned (its rows in reverse order, as the flip pass
+// would have turned it) skips the flip pass wherever a later pass runs.
+void RenderRoadBeautyAndColorStage(GLuint input, int* output, int width, int height, bool inputTurned);
 void RenderFaceShapeAndStickerStage(GLuint input, int* output, int width, int height);
 // Sets a warp of stage B to one face of 68 landmarks at the current levels.
 class ZemGPUImgFaceSurgery;

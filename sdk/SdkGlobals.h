@@ -50,8 +50,8 @@ extern int g_lastResultTexture;
 extern int g_lastResultWidth;
 extern int g_lastResultHeight;
 extern std::atomic<double> g_performanceFrequency;  // also read by the detection thread
-// The image road's frame as 4-byte rows, kept from frame to frame: the turned
-// upload on the way in, the read-back of the result on the way out.
+// A band of the image road's frame as 4-byte rows, kept from frame to frame:
+// the turned upload on the way in, the read-back of the result on the way out.
 extern std::vector<unsigned char> g_frameRowsRgba;
 // The per-frame copies of the road, kept so that frames of one size reuse
 // their buffers: the host's bytes on the image road, the RGBA read-back and

@@ -43,6 +43,40 @@ Bytes RenderChainRgba(ZemGPUImgSkinBeautifyFilter& chain, const Bytes& rgb, int 
   return result;
 }
 
+// Levels and the pass shape of a chain keeping only its result.
+struct ResultOnlyCase {
+  Levels levels;
+  bool chainedPass;
+  const char* name;
+};
+const ResultOnlyCase kResultOnlyCases[] = {{{100, 40, 0.8f}, true, "every stage, chained"},
+                                           {{100, 40, 0.8f}, false, "every stage, apart"},
+                                           {{60, 40, 0}, true, "smoothing and whitening"},
+                                           {{100, 0, 0}, true, "smoothing only, chained"},
+                                           {{100, 0, 0}, false, "smoothing only, apart"},
+                                           {{0, 100, 0.5f}, true, "whitening and ruddy"},
+                                           {{0, 0, 0}, true, "none"}};
+
+// Both chains at the case's levels and pass shape; resultOnly keeps only its
+// result, with lent for its smoothed frame.
+void SetUpKeptAndResultOnly(ZemGPUImgSkinBeautifyFilter& kept, ZemGPUImgSkinBeautifyFilter& resultOnly,
+                            const ResultOnlyCase& c, GPUImgFrameBuffer* lent) {
+  resultOnly.bKeepStageResults = false;
+  resultOnly.lentSmoothedTarget = lent;
+  for (ZemGPUImgSkinBeautifyFilter* chain : {&kept, &resultOnly}) {
+    SetLevels(*chain, c.levels);
+    chain->bChainPerPixelStages = c.chainedPass;
+  }
+}
+
+// Keeping only the result, the smoothing's passes and the mask blur's second
+// draw into targets of others.
+void ExpectNoTargetOfTheSmoothingOrTheMasksBlur(const ZemGPUImgSkinBeautifyFilter& chain, const char* name) {
+  EXPECT_EQ(chain.bilateralFilterX.frameBuffer.colorTexture, 0u) << name;
+  EXPECT_EQ(chain.bilateralFilterY.frameBuffer.colorTexture, 0u) << name;
+  EXPECT_EQ(chain.maskGaussFilterY.frameBuffer.colorTexture, 0u) << name;
+}
+
 // Skin-coloured noise with darker, non-skin blotches and a bright stripe.
 Bytes PortraitLikeRgb(int width, int height) {
   Bytes rgb = NoisyRgb(width, height, 190, 140, 120, 10);
@@ -320,6 +354,47 @@ TEST_F(SkinBeautifyChain, ChainedStagesWriteWhatTheirSeparatePassesWrite) {
   glDeleteTextures(1, &input);
 }
 
+// Keeping only the result, the chain gives the same image, down to the last
+// bit, chained or apart, from its first frame on: the smoothing's first pass
+// draws into the last stage's target, the smoothed frame into the lent
+// target, the blurred mask into the detected mask's, and the chained pass
+// makes no target for the stages before the last. A target holding the
+// chain's input is not drawn into: the chain's own result fed back, or the
+// lent target's texture, comes out as it does through a chain that keeps
+// every stage.
+TEST_F(SkinBeautifyChain, KeepingOnlyTheResultGivesTheSameImage) {
+  const int width = 48, height = 36;
+  const GLuint input = UploadRgb(PortraitLikeRgb(width, height), width, height);
+  for (const ResultOnlyCase& c : kResultOnlyCases) {
+    ZemGPUImgSkinBeautifyFilter kept, resultOnly;
+    GPUImgFrameBuffer lent;
+    SetUpKeptAndResultOnly(kept, resultOnly, c, &lent);
+    const bool smoothing = c.levels.smooth > 0;
+    for (int frame = 0; frame < 2; ++frame) {
+      const Bytes expected = ReadTextureRgba(RenderChain(kept, input, width, height), width, height);
+      const GLuint result = RenderChain(resultOnly, input, width, height);
+      EXPECT_EQ(ReadTextureRgba(result, width, height), expected) << c.name << ", frame " << frame;
+      ExpectNoTargetOfTheSmoothingOrTheMasksBlur(resultOnly, c.name);
+      EXPECT_EQ(lent.colorTexture != 0, smoothing) << c.name;
+      if (smoothing) {
+        EXPECT_EQ(resultOnly.smoothedTexture, lent.colorTexture) << c.name;
+      }
+      if (c.chainedPass && c.levels.red > 0) {
+        EXPECT_EQ(resultOnly.frameBuffer.colorTexture, 0u) << c.name;
+        EXPECT_EQ(resultOnly.lightingFilter.frameBuffer.colorTexture, 0u) << c.name;
+      }
+    }
+    // The chain that keeps every stage draws into none of the other's targets.
+    for (GLuint fedBack : {RenderChain(resultOnly, input, width, height), lent.colorTexture}) {
+      if (!fedBack) continue;
+      const Bytes expected = ReadTextureRgba(RenderChain(kept, fedBack, width, height), width, height);
+      EXPECT_EQ(ReadTextureRgba(RenderChain(resultOnly, fedBack, width, height), width, height), expected)
+          << c.name << ", fed back";
+    }
+  }
+  glDeleteTextures(1, &input);
+}
+
 // Cool handed to the chain runs in the chained pass as its last stage: every
 // stage's target, cool's too, holds what the chain and then cool's own pass
 // write, down to the last bit, and cool's target is the result. With one
@@ -372,5 +447,51 @@ TEST_F(SkinBeautifyChain, CoolAsTheLastStageWritesWhatItsOwnPassWrites) {
   glBindTexture(GL_TEXTURE_1D, 0);
   glActiveTexture(GL_TEXTURE0);
   glDeleteTextures(1, &hostCurve);
+  glDeleteTextures(1, &input);
+}
+
+// Keeping only the result with cool as the last stage, the chain gives the
+// bytes of a chain that keeps every stage followed by cool's own pass, down
+// to the last bit, chained or apart, from its first frame on. The
+// smoothing's first pass draws into cool's target and the smoothed frame into
+// ruddy tone's, which the chained pass does not write: no pass reads the
+// target it draws into, even with cool's target lent for the smoothed frame.
+// Ruddy tone's target fed back as the input is not drawn into before it is
+// read.
+TEST_F(SkinBeautifyChain, CoolLastKeepingOnlyTheResultGivesTheSeparatePassesBytes) {
+  const int width = 48, height = 36;
+  const GLuint input = UploadRgb(PortraitLikeRgb(width, height), width, height);
+  for (const ResultOnlyCase& c : kResultOnlyCases) {
+    ZemGPUImgSkinBeautifyFilter kept, resultOnly;
+    ZemGPUImgCoolFilter ownCool, chainedCool;
+    resultOnly.followingColourFilter = &chainedCool;
+    SetUpKeptAndResultOnly(kept, resultOnly, c, &chainedCool.frameBuffer);
+    const auto separatePasses = [&](GLuint from) {
+      int own = 0;
+      ownCool.ZemGPUImgBaseFilter::RenderToTexture(RenderChain(kept, from, width, height), &own, width, height);
+      return ReadTextureRgba(static_cast<GLuint>(own), width, height);
+    };
+    const bool smoothing = c.levels.smooth > 0;
+    for (int frame = 0; frame < 2; ++frame) {
+      const Bytes expected = separatePasses(input);
+      const GLuint result = RenderChain(resultOnly, input, width, height);
+      EXPECT_EQ(result, chainedCool.frameBuffer.colorTexture) << c.name;
+      EXPECT_EQ(ReadTextureRgba(result, width, height), expected) << c.name << ", frame " << frame;
+      ExpectNoTargetOfTheSmoothingOrTheMasksBlur(resultOnly, c.name);
+      if (smoothing) {
+        EXPECT_EQ(resultOnly.smoothedTexture, resultOnly.fairytaleFilter.frameBuffer.colorTexture) << c.name;
+      }
+      if (c.chainedPass) {
+        EXPECT_EQ(resultOnly.frameBuffer.colorTexture, 0u) << c.name;
+        EXPECT_EQ(resultOnly.lightingFilter.frameBuffer.colorTexture, 0u) << c.name;
+        EXPECT_EQ(resultOnly.fairytaleFilter.frameBuffer.colorTexture != 0, smoothing) << c.name;
+      }
+    }
+    const GLuint fedBack = resultOnly.fairytaleFilter.frameBuffer.colorTexture;
+    if (!fedBack) continue;
+    const Bytes expected = separatePasses(fedBack);
+    EXPECT_EQ(ReadTextureRgba(RenderChain(resultOnly, fedBack, width, height), width, height), expected)
+        << c.name << ", fed back";
+  }
   glDeleteTextures(1, &input);
 }

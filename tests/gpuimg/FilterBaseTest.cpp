@@ -187,6 +187,24 @@ TEST_F(FilterBase, ReleaseThenRenderRebuildsTheSameImage) {
   glDeleteTextures(1, &input);
 }
 
+// A lent target receives the image the filter's own would, at the size
+// asked, and the filter's own target is neither made nor touched.
+TEST_F(FilterBase, RenderIntoALentTargetLeavesTheOwnTargetAlone) {
+  const Bytes rgb = PatternRgb(7, 5);
+  const GLuint input = UploadRgb(rgb, 7, 5);
+  ZemGPUImgFlipFilter own, lending;
+  own.bFlipVertical = lending.bFlipVertical = true;
+  GPUImgFrameBuffer lent;
+  const GLuint texture = lending.RenderIntoTarget(input, lent, 7, 5);
+  EXPECT_EQ(texture, lent.colorTexture);
+  EXPECT_EQ(lent.width, 7);
+  EXPECT_EQ(lent.height, 5);
+  EXPECT_EQ(lending.frameBuffer.colorTexture, 0u);
+  EXPECT_EQ(lending.frameBuffer.framebuffer, 0u);
+  EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(texture, 7, 5)), RenderThrough(own, input, 7, 5));
+  glDeleteTextures(1, &input);
+}
+
 TEST_F(FilterBase, FlipFilterMirrorsByItsFlags) {
   const int width = 6, height = 4;
   const Bytes rgb = PatternRgb(width, height);

@@ -152,3 +152,81 @@ TEST_F(StageA, TheImageRoadGivesWhatTheTextureRoadGives) {
   EXPECT_EQ(RgbaToRgbBytes(ReadTextureRgba(static_cast<GLuint>(texture), width, height)), out);
   glDeleteTextures(1, &host);
 }
+
+// The road keeps nothing of the skin-beauty chain but its result, and the
+// smoothed frame goes into the colour filter's target: no target is made for
+// the smoothing's passes or for the stages before the last, the image is the
+// stage's on its own, and a result fed back as the next frame's input comes
+// out as a copy of it does.
+TEST_F(StageA, TheRoadKeepsOnlyTheChainsResult) {
+  const int width = 40, height = 30;
+  QMZARSDKChangeFilter("filter_cool");
+  const GLuint host = UploadRgb(PatternRgb(width, height, 3), width, height);
+  QMZARSDKReleaseAllOpenglResources();
+  int result = 0;
+  ASSERT_NE(QMZARSDKRenderGLTexture(static_cast<int>(host), width, height, &result), 0);
+  EXPECT_EQ(static_cast<GLuint>(result), g_coolFilter.frameBuffer.colorTexture);
+  const ZemGPUImgSkinBeautifyFilter& chain = g_skinBeautifyFilter;
+  for (const ZemGPUImgBaseFilter* unmade : {static_cast<const ZemGPUImgBaseFilter*>(&chain.bilateralFilterX),
+                                            static_cast<const ZemGPUImgBaseFilter*>(&chain.bilateralFilterY),
+                                            static_cast<const ZemGPUImgBaseFilter*>(&chain),
+                                            static_cast<const ZemGPUImgBaseFilter*>(&chain.lightingFilter)})
+    EXPECT_EQ(unmade->frameBuffer.colorTexture, 0u);
+  const Bytes first = ReadTextureRgba(static_cast<GLuint>(result), width, height);
+  const GLuint copy = UploadRgb(RgbaToRgbBytes(first), width, height);
+  ASSERT_NE(QMZARSDKRenderGLTexture(result, width, height, &result), 0);
+  const Bytes fedBack = ReadTextureRgba(static_cast<GLuint>(result), width, height);
+
+  int own = 0;
+  RenderBeautyAndColorStage(host, &own, width, height);
+  EXPECT_EQ(ReadTextureRgba(static_cast<GLuint>(own), width, height), first);
+  RenderBeautyAndColorStage(copy, &own, width, height);
+  EXPECT_EQ(ReadTextureRgba(static_cast<GLuint>(own), width, height), fedBack);
+  QMZARSDKChangeFilter("filter_none");
+  glDeleteTextures(1, &copy);
+  glDeleteTextures(1, &host);
+}
+
+// Stage A as the road runs it gives the stage's own image and texture for
+// each kind of colour filter (none, cool run inside the chain, another after
+// it) and each number of skin passes, on a frame uploaded turned (repeating,
+// as the road's) and on one the stage turns.
+TEST_F(StageA, TheRoadsStageAGivesTheStagesImageForEveryFilterAndLevels) {
+  const int width = 40, height = 30;
+  const Bytes rgb = PatternRgb(width, height, 3);
+  const GLuint upright = UploadRgb(rgb, width, height);
+  const GLuint turned = UploadRgb(FlipRowsRgb(rgb, width, height), width, height);
+  glBindTexture(GL_TEXTURE_2D, turned);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const int heldType = g_colorFilterType, heldSmooth = g_skinSmoothParam, heldWhite = g_whiteSkinParam,
+            heldRed = g_redFaceParam;
+  const struct {
+    int smooth, white, red;
+  } levels[] = {{100, 40, 80}, {100, 0, 0}, {0, 40, 80}, {0, 0, 0}};
+  for (int type : {0, 1, 2})
+    for (const auto& l : levels)
+      for (bool inputTurned : {false, true}) {
+        g_colorFilterType = type;
+        QMZARSDKSetSkinSmoothParam(l.smooth);
+        QMZARSDKSetWhiteSkinParam(l.white);
+        QMZARSDKSetRedFaceParam(l.red);
+        const std::string name = "type " + std::to_string(type) + ", levels " + std::to_string(l.smooth) + "/" +
+                                 std::to_string(l.white) + "/" + std::to_string(l.red) +
+                                 (inputTurned ? ", turned" : ", upright");
+        int own = 0;
+        RenderBeautyAndColorStage(upright, &own, width, height);
+        const Bytes expected = ReadTextureRgba(static_cast<GLuint>(own), width, height);
+        int road = 0;
+        RenderRoadBeautyAndColorStage(inputTurned ? turned : upright, &road, width, height, inputTurned);
+        EXPECT_EQ(road, own) << name;
+        EXPECT_EQ(ReadTextureRgba(static_cast<GLuint>(road), width, height), expected) << name;
+      }
+  g_colorFilterType = heldType;
+  QMZARSDKSetSkinSmoothParam(heldSmooth);
+  QMZARSDKSetWhiteSkinParam(heldWhite);
+  QMZARSDKSetRedFaceParam(heldRed);
+  glDeleteTextures(1, &turned);
+  glDeleteTextures(1, &upright);
+}
