@@ -60,13 +60,10 @@ void RenderStageA(GLuint input, int* output, int width, int height, bool inputTu
   float start = GetSecondsNow();
   SetBeautyLevels(g_skinBeautifyFilter);
   ZemGPUImgBaseFilter* const colorFilter = ColorFilterOfType(g_colorFilterType);
-  // Cool has a stage text: the chain keeping every stage runs it in its last
-  // pass. The road's chain keeps the skin-beauty result in its last target
-  // and cool runs its own pass after it: with cool inside, the chained pass
-  // would write that target and cool's, and the smoothed frame it reads
-  // would take a third frame-sized target.
-  const bool coolInTheChain = !resultOnly && colorFilter == &g_coolFilter;
-  g_skinBeautifyFilter.followingColourFilter = coolInTheChain ? &g_coolFilter : nullptr;
+  // Cool has a stage text: the chain runs it in its last pass. Keeping only
+  // its result, the chain then leaves the smoothed frame in its own last
+  // target and writes cool's alone.
+  g_skinBeautifyFilter.followingColourFilter = colorFilter == &g_coolFilter ? &g_coolFilter : nullptr;
   std::optional<ChainResultOnly> chainResultOnly;
   if (resultOnly) chainResultOnly.emplace(g_skinBeautifyFilter, colorFilter);
   int t = static_cast<int>(input);
@@ -103,16 +100,18 @@ void WarmUpBeautyAndColorPasses(GLuint input, int* output, int width, int height
   g_skinBeautifyFilter.skinSmoothLevel = 100.0f;
   g_skinBeautifyFilter.whiteSkinLevel = 40.0f;
   g_skinBeautifyFilter.redFaceLevel = 0.8f;
-  // The chain keeping only its result and cool's own pass after it, as the
-  // road runs the full default frame.
+  // The chain keeping only its result with cool as its last stage, as the road
+  // runs the full default frame, and cool's own pass, which runs where the
+  // chain runs fewer than two stages.
   ZemGPUImgToneCurveFilter* const following = g_skinBeautifyFilter.followingColourFilter;
-  g_skinBeautifyFilter.followingColourFilter = nullptr;
+  g_skinBeautifyFilter.followingColourFilter = &g_coolFilter;
   int t = 0;
   {
     const ChainResultOnly asOnTheRoad(g_skinBeautifyFilter, &g_coolFilter);
     g_skinBeautifyFilter.RenderToTexture(input, &t, width, height);
   }
   g_skinBeautifyFilter.followingColourFilter = following;
-  g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(static_cast<GLuint>(t), &t, width, height);
+  int own = 0;
+  g_coolFilter.ZemGPUImgBaseFilter::RenderToTexture(input, &own, width, height);
   *output = t;
 }

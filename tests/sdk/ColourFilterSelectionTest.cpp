@@ -97,15 +97,19 @@ TEST_F(ColourFilterSelection, FrameIsTheSelectedFilterAppliedToTheBeautyResult) 
   const Bytes rgb = TestFrame();
   g_colorFilterType = 0;
   const Bytes plain = RenderFrame(rgb);
-  EXPECT_EQ(plain, RgbaToRgbBytes(ReadTextureRgba(BeautyTexture(), kWidth, kHeight)));
+  const Bytes beautyRgba = ReadTextureRgba(BeautyTexture(), kWidth, kHeight);
+  EXPECT_EQ(plain, RgbaToRgbBytes(beautyRgba));
+  // A copy: with a filter the road may leave other bytes in the chain's target.
+  const GLuint beauty = UploadRgba(beautyRgba, kWidth, kHeight);
 
   for (const Selection& s : Selections()) {
     QMZARSDKChangeFilter(s.id);
     const Bytes filtered = RenderFrame(rgb);
     EXPECT_GT(MaxAbsDifference(filtered, plain), 8) << s.id;
-    const Bytes expected = RgbaToRgbBytes(RenderFilterRgba(*s.global, BeautyTexture(), kWidth, kHeight));
+    const Bytes expected = RgbaToRgbBytes(RenderFilterRgba(*s.global, beauty, kWidth, kHeight));
     EXPECT_EQ(filtered, expected) << s.id;
   }
+  glDeleteTextures(1, &beauty);
 
   for (int type : {7, 8, -1, 99}) {
     QMZARSDKChangeFilter("filter_crayon");
