@@ -78,8 +78,8 @@ CurveTexels HealthyCurveTexels() {
 
 // The mask goes up as opaque RGBA: an RGBA file loses its alpha (so the
 // result stays opaque, as with an RGB file) instead of having its bytes read
-// as RGB triples, which would shear the mask. Four bytes a texel take
-// llvmpipe's fast fetch; three bytes are unpacked texel by texel.
+// as RGB triples, which would shear the mask. llvmpipe reads an RGBA mask a
+// little faster than an RGB one.
 void UploadMask(const ZemImgUtil::Mat& image, GLuint* texture) {
   if (image.rows == 0 || image.cols == 0 || !ZemImgUtil::FitsInTexture(image.cols, image.rows)) return;
   std::vector<unsigned char> rgba(static_cast<size_t>(image.rows) * image.cols * 4);
