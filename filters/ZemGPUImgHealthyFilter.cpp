@@ -116,14 +116,46 @@ void ZemGPUImgHealthyFilter::CreateCurveAndMaskTextures() {
   UploadMask(image, &maskTexture);
 }
 
+// Renders the mask stretched over a target of the viewport's size, once per
+// size: the filter then reads one texel of it at its centre, with nearest
+// sampling, instead of filtering four of the mask at every pixel. The
+// stretch draws with the mask's own linear filter (unit 0 lent no sampler)
+// and gives back the framebuffer it found bound.
+GLuint ZemGPUImgHealthyFilter::StretchedMask() {
+  GLint viewport[4] = {0, 0, 0, 0}, framebuffer = 0;
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (stretchedMaskTexture_ && viewport[2] == stretchedWidth_ && viewport[3] == stretchedHeight_)
+    return stretchedMaskTexture_;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  const bool samplerObjects = GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects;
+  GLint unitZeroSampler = 0;
+  glActiveTexture(GL_TEXTURE0);
+  if (samplerObjects) {
+    glGetIntegerv(GL_SAMPLER_BINDING, &unitZeroSampler);
+    glBindSampler(0, 0);
+  }
+  int stretched = 0;
+  maskStretch.RenderToTexture(maskTexture, &stretched, viewport[2], viewport[3]);
+  if (samplerObjects) glBindSampler(0, static_cast<GLuint>(unitZeroSampler));
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  stretchedMaskTexture_ = static_cast<GLuint>(stretched);
+  stretchedWidth_ = viewport[2];
+  stretchedHeight_ = viewport[3];
+  return stretchedMaskTexture_;
+}
+
 void ZemGPUImgHealthyFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  InitProgram(vertexShaderSource, filterFragmentShaderSource);
   CreateCurveAndMaskTextures();
+  const GLuint stretchedMask = maskTexture ? StretchedMask() : 0;
+  InitProgram(vertexShaderSource, filterFragmentShaderSource);
   curveUniformLocation = UniformLocation("curve");
   maskUniformLocation = UniformLocation("mask");
   SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
   if (curveTexture) BindCurveTexture(program, "curve", GL_TEXTURE_1D, curveTexture, kCurveUnit);
-  if (maskTexture) BindExtraTexture("mask", maskTexture, kMaskUnit);
+  if (stretchedMask) {
+    maskSampler.Bind(kMaskUnit, stretchedMask, stretchedWidth_, stretchedHeight_);
+    glUniform1i(maskUniformLocation, kMaskUnit);
+  }
   BindInputTexture(texture, isRGBOrBGR);
 }
 
@@ -136,6 +168,7 @@ void ZemGPUImgHealthyFilter::DrawQuad() {
     passThroughFilter.DrawQuad();
   }
   UnbindCurveTexture(GL_TEXTURE_1D, kCurveUnit);
+  maskSampler.Unbind();
   UnbindExtraTexture(kMaskUnit);
 }
 
@@ -144,4 +177,7 @@ void ZemGPUImgHealthyFilter::ReleaseGLResources() {
   DeleteTextureName(curveTexture);
   DeleteTextureName(maskTexture);
   passThroughFilter.ReleaseGLResources();
+  maskStretch.ReleaseGLResources();
+  maskSampler.Release();
+  stretchedMaskTexture_ = 0;
 }
