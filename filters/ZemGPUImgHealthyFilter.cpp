@@ -78,8 +78,7 @@ CurveTexels HealthyCurveTexels() {
 
 // The mask goes up as opaque RGBA: an RGBA file loses its alpha (so the
 // result stays opaque, as with an RGB file) instead of having its bytes read
-// as RGB triples, which would shear the mask. llvmpipe reads an RGBA mask a
-// little faster than an RGB one.
+// as RGB triples, which would shear the mask.
 void UploadMask(const ZemImgUtil::Mat& image, GLuint* texture) {
   if (image.rows == 0 || image.cols == 0 || !ZemImgUtil::FitsInTexture(image.cols, image.rows)) return;
   std::vector<unsigned char> rgba(static_cast<size_t>(image.rows) * image.cols * 4);
@@ -99,8 +98,8 @@ ZemGPUImgHealthyFilter::ZemGPUImgHealthyFilter()
                                  kHealthyFragmentShader),
       curveTexture(0),
       maskTexture(0) {
-  // Each pixel reads its own input texel only (the mask is stretched by its
-  // own texture), and writes every pixel.
+  // Each pixel reads its own input texel and its own texel of the stretched
+  // mask only, and writes every pixel.
   bSamplesInputAtTexelCentres = true;
   bDrawCoversTarget = true;
 }
