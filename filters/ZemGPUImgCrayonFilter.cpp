@@ -1,5 +1,9 @@
 #include "filters/ZemGPUImgCrayonFilter.h"
 
+#include <cstdio>
+
+#include "gpuimg/SharedPrograms.h"
+
 namespace {
 
 constexpr int kRowMaximaUnit = 3;
@@ -32,7 +36,6 @@ varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
 uniform sampler2D rowMaxima;
 uniform vec2 singleStepOffset;
-uniform float strength;
 uniform bool isRGBOrBGR;
 
 const vec3 W = vec3(0.299, 0.587, 0.114);
@@ -64,6 +67,17 @@ void main()
 }
 )";
 
+// The exponent goes into the text as a constant: the compiler then turns a
+// square (the default) into one multiply, where pow costs a logarithm and an
+// exponential a pixel.
+std::string CrayonFragmentShader(float strength) {
+  char literal[48];
+  std::snprintf(literal, sizeof literal, "%.9g", static_cast<double>(strength));
+  std::string text = literal;
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return "const float strength = " + text + ";\n" + kCrayonFragmentShader;
+}
+
 }  // namespace
 
 void ZemGPUImgCrayonFilter::RowMaximaPass::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
@@ -72,7 +86,7 @@ void ZemGPUImgCrayonFilter::RowMaximaPass::SetShaderParams(GLuint texture, bool 
   BindInputTexture(texture, isRGBOrBGR);
 }
 
-ZemGPUImgCrayonFilter::ZemGPUImgCrayonFilter() : filterFragmentShaderSource(kCrayonFragmentShader), strength(2.0f) {
+ZemGPUImgCrayonFilter::ZemGPUImgCrayonFilter() : strength(2.0f) {
   // Every tap of both passes falls on a texel centre, and both write every
   // pixel.
   bSamplesInputAtTexelCentres = true;
@@ -111,13 +125,17 @@ GLuint ZemGPUImgCrayonFilter::RenderRowMaxima(GLuint texture) {
 
 void ZemGPUImgCrayonFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
   const GLuint rowMaxima = RenderRowMaxima(texture);
+  if (filterFragmentShaderSource.empty() || strength != programStrength_) {
+    SharedPrograms::Release(program);
+    program = 0;
+    filterFragmentShaderSource = CrayonFragmentShader(strength);
+    programStrength_ = strength;
+  }
   InitProgram(vertexShaderSource, filterFragmentShaderSource);
   singleStepOffsetUniformLocation = UniformLocation("singleStepOffset");
-  strengthUniformLocation = UniformLocation("strength");
   float texelWidth = 0.0f, texelHeight = 0.0f;
   ViewportTexelSize(texelWidth, texelHeight);
   glUniform2f(singleStepOffsetUniformLocation, 2.0f * texelWidth, 2.0f * texelHeight);
-  glUniform1f(strengthUniformLocation, strength);
   BindExtraTexture("rowMaxima", rowMaxima, kRowMaximaUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }

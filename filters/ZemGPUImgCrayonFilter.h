@@ -19,8 +19,8 @@ class ZemGPUImgCrayonFilter : public ZemGPUImgBaseFilter {
 
   std::string filterFragmentShaderSource;
   GLint singleStepOffsetUniformLocation = -1;
-  GLint strengthUniformLocation = -1;
-  // Exponent of the grey value that becomes the brightness.
+  // Exponent of the grey value that becomes the brightness; a change takes
+  // effect at the next draw, which rebuilds the program.
   float strength;
 
   // The first pass: each pixel's maximum over its row's samples.
@@ -32,4 +32,6 @@ class ZemGPUImgCrayonFilter : public ZemGPUImgBaseFilter {
 
  private:
   GLuint RenderRowMaxima(GLuint inputTexture);
+
+  float programStrength_ = 0.0f;
 };

@@ -12,22 +12,24 @@ uniform sampler2D inputImageTexture;
 uniform sampler1D curve;
 uniform bool isRGBOrBGR;
 
+// How much of the extra saturation hue h takes: all of it on green, less
+// towards its neighbours.
+float greenBoost(float h)
+{
+    if (h >= 0.292 && h <= 0.375)
+        return 1.0;
+    if (h >= 0.208 && h < 0.292)
+        return (h - 0.208) / 0.0833;
+    if (h > 0.375 && h <= 0.458)
+        return (0.458 - h) / 0.0833;
+    return 0.0;
+}
+
 void main()
 {
     vec4 c = texture2D(inputImageTexture, textureCoordinate);
-    vec3 hsv = clamp(rgb2hsv(c.rgb), 0.0, 1.0);
-    float h = hsv.x;
-    float s = hsv.y * 1.3;
-    if (h >= 0.292 && h <= 0.375) {
-        s = s + s * 0.5;
-    } else if (h >= 0.208 && h < 0.292) {
-        float k = abs(h - 0.208) / 0.0833;
-        s = s + s * 0.5 * k;
-    } else if (h > 0.375 && h <= 0.458) {
-        float k = abs(h - 0.458) / 0.0833;
-        s = s + s * 0.5 * k;
-    }
-    vec3 rgb = clamp(hsv2rgb(vec3(h, s, hsv.z)), 0.0, 1.0);
+    vec2 hv = hueAndValue(c.rgb);
+    vec3 rgb = clamp(saturationScaled(c.rgb, hv.y, 1.3 * (1.0 + 0.5 * greenBoost(hv.x))), 0.0, 1.0);
 
     vec4 result = vec4(foldedCurves(curve, 256.0, rgb), 1.0);
     if (isRGBOrBGR)

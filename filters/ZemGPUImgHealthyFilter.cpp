@@ -1,7 +1,11 @@
 #include "filters/ZemGPUImgHealthyFilter.h"
 
+#include <cstring>
+#include <vector>
+
 #include "filters/HsvShaderFunctions.h"
 #include "gpuimg/CurveTexels.h"
+#include "gpuimg/GLTexture.h"
 #include "gpuimg/PngLoader.h"
 #include "gpuimg/ZemImgUtil.h"
 #include "sdk/SdkGlobals.h"
@@ -17,53 +21,33 @@ uniform float texelWidthOffset;
 uniform float texelHeightOffset;
 uniform bool isRGBOrBGR;
 
-vec4 normal(vec4 c1, vec4 c2, float alpha)
+// The share of the saturation taken off at hue h.
+float saturationCut(float h)
 {
-    return (c2 - c1) * alpha + c1;
-}
-
-vec4 multiply(vec4 c1, vec4 c2)
-{
-    return c1 * c2 * 1.01;
-}
-
-vec4 screen(vec4 c1, vec4 c2)
-{
-    return vec4(1.0) - (vec4(1.0) - c1) * (vec4(1.0) - c2);
-}
-
-float overlayChannel(float c1, float c2)
-{
-    if (c1 < 0.5)
-        return 2.0 * c1 * c2;
-    return 1.0 - 2.0 * (1.0 - c1) * (1.0 - c2);
-}
-
-vec4 overlay(vec4 c1, vec4 c2)
-{
-    return vec4(overlayChannel(c1.r, c2.r), overlayChannel(c1.g, c2.g), overlayChannel(c1.b, c2.b), 1.0);
+    if (h >= 0.125 && h <= 0.208)
+        return 0.06;
+    if (h >= 0.208 && h < 0.292)
+        return 0.06 / 0.0833 * (h - 0.208);
+    if (h > 0.042 && h <= 0.125)
+        return 0.06 / 0.0833 * (0.125 - h);
+    return 0.0;
 }
 
 void main()
 {
     vec4 t0 = texture2D(mask, textureCoordinate);
-    vec4 c = texture2D(inputImageTexture, textureCoordinate);
-    vec3 hsv = rgb2hsv(c.rgb);
-    float h = hsv.x;
-    float s = hsv.y;
-    float sF = 0.06;
-    if (h >= 0.125 && h <= 0.208)
-        s = s - s * sF;
-    else if (h >= 0.208 && h < 0.292)
-        s = s - s * sF * (abs(h - 0.208) / 0.0833);
-    else if (h > 0.042 && h <= 0.125)
-        s = s - s * sF * (abs(h - 0.125) / 0.0833);
-    vec4 c6 = vec4(hsv2rgb(vec3(h, s, hsv.z)), 1.0);
-    c6 = normal(c6, screen(c6, c6), 0.275);
-    c6 = normal(c6, overlay(c6, vec4(1.0, 0.61176, 0.25098, 1.0)), 0.04);
-    c6 = normal(c6, multiply(c6, t0), 0.262);
+    vec3 c = texture2D(inputImageTexture, textureCoordinate).rgb;
+    vec2 hv = hueAndValue(c);
+    c = saturationScaled(c, hv.y, 1.0 - saturationCut(hv.x));
+    // A screen blend of c with itself at 0.275: c + 0.275 (c - c c).
+    c = c * (1.275 - 0.275 * c);
+    // An overlay of (1, 0.61176, 0.25098) at 0.04.
+    vec3 overlaid = mix(c * vec3(2.0, 1.22352, 0.50196), 1.0 - (1.0 - c) * vec3(0.0, 0.77648, 1.49804), step(0.5, c));
+    c = mix(c, overlaid, 0.04);
+    // A multiply by the mask (times 1.01) at 0.262.
+    c = c * (0.738 + 0.26462 * t0.rgb);
     // Both tone curves, folded into one lookup per channel.
-    c6 = vec4(foldedCurves(curve, 256.0, c6.rgb), c6.a);
+    vec4 c6 = vec4(foldedCurves(curve, 256.0, c), 1.0);
     if (isRGBOrBGR)
         gl_FragColor = c6;
     else
@@ -92,18 +76,19 @@ CurveTexels HealthyCurveTexels() {
   return texels;
 }
 
-// The mask goes up as RGB: an RGBA file loses its alpha (so the result stays
-// opaque, as with an RGB file) instead of having its bytes read as RGB
-// triples, which would shear the mask.
-void UploadMask(ZemImgUtil::Mat* image, GLuint* texture) {
-  if (image->channels == 4) {
-    ZemImgUtil::Mat rgb;
-    rgb.Create(image->rows, image->cols, 2);
-    ZemImgUtil::RgbaToRgb(image->data, rgb.data, image->cols, image->rows);
-    ZemImgUtil::MatToTexture(&rgb, texture);
-    return;
+// The mask goes up as opaque RGBA: an RGBA file loses its alpha (so the
+// result stays opaque, as with an RGB file) instead of having its bytes read
+// as RGB triples, which would shear the mask.
+void UploadMask(const ZemImgUtil::Mat& image, GLuint* texture) {
+  if (image.rows == 0 || image.cols == 0 || !ZemImgUtil::FitsInTexture(image.cols, image.rows)) return;
+  std::vector<unsigned char> rgba(static_cast<size_t>(image.rows) * image.cols * 4);
+  if (image.channels == 4) {
+    std::memcpy(rgba.data(), image.data, rgba.size());
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  } else {
+    ZemImgUtil::RgbToRgbaRows(image.data, rgba.data(), image.cols, image.rows, false);
   }
-  ZemImgUtil::MatToTexture(image, texture);
+  UploadTexture(GL_RGBA, GL_CLAMP_TO_EDGE, rgba.data(), image.cols, image.rows, texture);
 }
 
 }  // namespace
@@ -113,8 +98,8 @@ ZemGPUImgHealthyFilter::ZemGPUImgHealthyFilter()
                                  kHealthyFragmentShader),
       curveTexture(0),
       maskTexture(0) {
-  // Each pixel reads its own input texel only (the mask is stretched by its
-  // own texture), and writes every pixel.
+  // Each pixel reads its own input texel and its own texel of the stretched
+  // mask only, and writes every pixel.
   bSamplesInputAtTexelCentres = true;
   bDrawCoversTarget = true;
 }
@@ -127,17 +112,49 @@ void ZemGPUImgHealthyFilter::CreateCurveAndMaskTextures() {
   ZemImgUtil::Mat image;
   LoadPngToMat(&image, g_resForShaderDirectory + "/healthy_mask_1.png");
   glActiveTexture(GL_TEXTURE0 + kMaskUnit);
-  UploadMask(&image, &maskTexture);
+  UploadMask(image, &maskTexture);
+}
+
+// Renders the mask stretched over a target of the viewport's size, once per
+// size: the filter then reads one texel of it at its centre, with nearest
+// sampling, instead of filtering four of the mask at every pixel. The
+// stretch draws with the mask's own linear filter (unit 0 lent no sampler)
+// and gives back the framebuffer it found bound.
+GLuint ZemGPUImgHealthyFilter::StretchedMask() {
+  GLint viewport[4] = {0, 0, 0, 0}, framebuffer = 0;
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (stretchedMaskTexture_ && viewport[2] == stretchedWidth_ && viewport[3] == stretchedHeight_)
+    return stretchedMaskTexture_;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  const bool samplerObjects = GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects;
+  GLint unitZeroSampler = 0;
+  glActiveTexture(GL_TEXTURE0);
+  if (samplerObjects) {
+    glGetIntegerv(GL_SAMPLER_BINDING, &unitZeroSampler);
+    glBindSampler(0, 0);
+  }
+  int stretched = 0;
+  maskStretch.RenderToTexture(maskTexture, &stretched, viewport[2], viewport[3]);
+  if (samplerObjects) glBindSampler(0, static_cast<GLuint>(unitZeroSampler));
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  stretchedMaskTexture_ = static_cast<GLuint>(stretched);
+  stretchedWidth_ = viewport[2];
+  stretchedHeight_ = viewport[3];
+  return stretchedMaskTexture_;
 }
 
 void ZemGPUImgHealthyFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) {
-  InitProgram(vertexShaderSource, filterFragmentShaderSource);
   CreateCurveAndMaskTextures();
+  const GLuint stretchedMask = maskTexture ? StretchedMask() : 0;
+  InitProgram(vertexShaderSource, filterFragmentShaderSource);
   curveUniformLocation = UniformLocation("curve");
   maskUniformLocation = UniformLocation("mask");
   SetTexelOffsetUniforms(texelWidthOffsetUniformLocation, texelHeightOffsetUniformLocation);
   if (curveTexture) BindCurveTexture(program, "curve", GL_TEXTURE_1D, curveTexture, kCurveUnit);
-  if (maskTexture) BindExtraTexture("mask", maskTexture, kMaskUnit);
+  if (stretchedMask) {
+    maskSampler.Bind(kMaskUnit, stretchedMask, stretchedWidth_, stretchedHeight_);
+    glUniform1i(maskUniformLocation, kMaskUnit);
+  }
   BindInputTexture(texture, isRGBOrBGR);
 }
 
@@ -150,6 +167,7 @@ void ZemGPUImgHealthyFilter::DrawQuad() {
     passThroughFilter.DrawQuad();
   }
   UnbindCurveTexture(GL_TEXTURE_1D, kCurveUnit);
+  maskSampler.Unbind();
   UnbindExtraTexture(kMaskUnit);
 }
 
@@ -158,4 +176,7 @@ void ZemGPUImgHealthyFilter::ReleaseGLResources() {
   DeleteTextureName(curveTexture);
   DeleteTextureName(maskTexture);
   passThroughFilter.ReleaseGLResources();
+  maskStretch.ReleaseGLResources();
+  maskSampler.Release();
+  stretchedMaskTexture_ = 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "gpuimg/TexelCentreSampler.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 
 class ZemGPUImgHealthyFilter : public ZemGPUImgBaseFilter {
@@ -30,4 +31,13 @@ class ZemGPUImgHealthyFilter : public ZemGPUImgBaseFilter {
   GLuint maskTexture;
   // Draws the frame unchanged while there is no mask to darken through.
   ZemGPUImgBaseFilter passThroughFilter;
+
+ private:
+  GLuint StretchedMask();
+
+  ZemGPUImgBaseFilter maskStretch;  // draws the mask over a frame-sized target
+  TexelCentreSampler maskSampler;   // reads that target at texel centres
+  GLuint stretchedMaskTexture_ = 0;  // maskStretch's target, 0 until drawn
+  int stretchedWidth_ = 0;
+  int stretchedHeight_ = 0;
 };

@@ -12,6 +12,7 @@ namespace {
 const char* const kNostalgiaFragmentShader = R"(
 varying vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
+uniform sampler2D inputAtCentres;
 uniform sampler1D curve;
 uniform float texelWidthOffset;
 uniform float texelHeightOffset;
@@ -28,7 +29,7 @@ void main()
     vec2 P = textureCoordinate;
     vec2 texel = vec2(texelWidthOffset, texelHeightOffset);
     vec2 lowest = 0.5 * texel;
-    vec4 c = texture2D(inputImageTexture, P);
+    vec4 c = texture2D(inputAtCentres, P);
 
     vec2 t = texel * blurSize;
     vec2 o1 = 1.3846153846 * t;
@@ -79,6 +80,7 @@ const CurveKnot kBlueTintKnots[] = {{0, 14},    {39, 55},   {67, 84},   {124, 14
                                     {182, 194}, {203, 212}, {244, 246}, {255, 255}};
 
 constexpr int kCurveUnit = 3;
+constexpr int kCentreUnit = 4;
 // The glowed value falls between levels, where the chain bends by up to a
 // few levels; four entries per level follow it within a level.
 constexpr int kFoldedEntries = 1024;
@@ -124,15 +126,25 @@ void ZemGPUImgNostalgiaFilter::SetShaderParams(GLuint texture, bool isRGBOrBGR) 
   blurSizeUniformLocation = UniformLocation("blurSize");
   glUniform1f(blurSizeUniformLocation, blurSize);
   BindCurveTexture(program, "curve", GL_TEXTURE_1D, curveTexture, kCurveUnit);
+  // The centre tap falls on its texel's centre: the input bound a second
+  // time, with nearest sampling where that reads the same texel, costs less
+  // than the blur's linear taps.
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  centreSampler.Bind(kCentreUnit, texture, viewport[2], viewport[3]);
+  glUniform1i(UniformLocation("inputAtCentres"), kCentreUnit);
   BindInputTexture(texture, isRGBOrBGR);
 }
 
 void ZemGPUImgNostalgiaFilter::DrawQuad() {
   ZemGPUImgBaseFilter::DrawQuad();
+  centreSampler.Unbind();
+  UnbindExtraTexture(kCentreUnit);
   UnbindCurveTexture(GL_TEXTURE_1D, kCurveUnit);
 }
 
 void ZemGPUImgNostalgiaFilter::ReleaseGLResources() {
   ZemGPUImgBaseFilter::ReleaseGLResources();
+  centreSampler.Release();
   DeleteTextureName(curveTexture);
 }

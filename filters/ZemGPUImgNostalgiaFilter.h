@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "gpuimg/TexelCentreSampler.h"
 #include "gpuimg/ZemGPUImgBaseFilter.h"
 
 class ZemGPUImgNostalgiaFilter : public ZemGPUImgBaseFilter {
@@ -27,4 +28,6 @@ class ZemGPUImgNostalgiaFilter : public ZemGPUImgBaseFilter {
  private:
   // Builds the curve texture once (unit 3 active).
   void CreateCurveTexture();
+
+  TexelCentreSampler centreSampler;  // the input once more, for the centre tap
 };

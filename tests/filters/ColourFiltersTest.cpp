@@ -770,6 +770,22 @@ TEST_F(HealthyMask, MasksOfAnySizeAndColourTypeDarkenByTheirGreyValues) {
   }
 }
 
+// A changed exponent of crayon's brightness takes effect at the next draw,
+// whole or fractional, and going back gives the first result again.
+TEST_F(ColourFilters, CrayonFollowsAChangedStrength) {
+  ZemGPUImgCrayonFilter crayon;
+  const Image ramp = NoisyGradient();
+  const Bytes square = RenderImageThrough(crayon, ramp.rgb, ramp.width, ramp.height);
+  for (const float strength : {3.0f, 0.5f}) {
+    crayon.strength = strength;
+    const Bytes out = RenderImageThrough(crayon, ramp.rgb, ramp.width, ramp.height);
+    EXPECT_NE(crayon.program, 0u) << strength;
+    EXPECT_GT(MaxRgbDifference(out, square, 4), 10) << strength;
+  }
+  crayon.strength = 2.0f;
+  EXPECT_EQ(RenderImageThrough(crayon, ramp.rgb, ramp.width, ramp.height), square);
+}
+
 namespace {
 
 // An input as the frame road makes it: its texture repeats at the edges.
