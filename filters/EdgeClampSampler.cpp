@@ -1,15 +1,11 @@
 #include "filters/EdgeClampSampler.h"
 
+#include "gpuimg/SamplerObjects.h"
+
 namespace {
 
-bool SamplerObjectsExist() { return GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects; }
-
 // Gives the sampler the bound texture's own value of a parameter.
-void CopyTextureParameter(GLuint sampler, GLenum name) {
-  GLint value = 0;
-  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-  glSamplerParameteri(sampler, name, value);
-}
+void CopyTextureParameter(GLuint sampler, GLenum name) { glSamplerParameteri(sampler, name, BoundTextureParameter(name)); }
 
 }  // namespace
 
@@ -20,8 +16,8 @@ void EdgeClampSampler::Bind(int unit, GLuint texture) {
   if (!texture) return;
   boundUnit_ = unit;
   if (!SamplerObjectsExist()) {
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &previousWrap_[0]);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &previousWrap_[1]);
+    previousWrap_[0] = BoundTextureParameter(GL_TEXTURE_WRAP_S);
+    previousWrap_[1] = BoundTextureParameter(GL_TEXTURE_WRAP_T);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     patchedTexture_ = texture;

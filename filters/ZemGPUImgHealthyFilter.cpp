@@ -7,6 +7,7 @@
 #include "gpuimg/CurveTexels.h"
 #include "gpuimg/GLTexture.h"
 #include "gpuimg/PngLoader.h"
+#include "gpuimg/SamplerObjects.h"
 #include "gpuimg/ZemImgUtil.h"
 #include "sdk/SdkGlobals.h"
 
@@ -126,7 +127,7 @@ GLuint ZemGPUImgHealthyFilter::StretchedMask() {
   if (stretchedMaskTexture_ && viewport[2] == stretchedWidth_ && viewport[3] == stretchedHeight_)
     return stretchedMaskTexture_;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-  const bool samplerObjects = GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects;
+  const bool samplerObjects = SamplerObjectsExist();
   GLint unitZeroSampler = 0;
   glActiveTexture(GL_TEXTURE0);
   if (samplerObjects) {

@@ -1,16 +1,10 @@
 #include "gpuimg/TexelCentreSampler.h"
 
+#include "gpuimg/SamplerObjects.h"
+
 namespace {
 
-bool SamplerObjectsExist() { return GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects; }
-
 bool WrapKeepsTexels(GLint wrap) { return wrap == GL_REPEAT || wrap == GL_CLAMP_TO_EDGE || wrap == GL_MIRRORED_REPEAT; }
-
-GLint TextureParameter(GLenum name) {
-  GLint value = 0;
-  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-  return value;
-}
 
 GLint LevelZeroParameter(GLenum name) {
   GLint value = 0;
@@ -23,10 +17,10 @@ GLint LevelZeroParameter(GLenum name) {
 // mipmap filter could instead make the texture incomplete, and a border wrap
 // would read a colour the sampler does not copy.
 bool NearestReadsTheSameTexels(int width, int height) {
-  const GLint minFilter = TextureParameter(GL_TEXTURE_MIN_FILTER);
-  return (minFilter == GL_LINEAR || minFilter == GL_NEAREST) && TextureParameter(GL_TEXTURE_BASE_LEVEL) == 0 &&
-         WrapKeepsTexels(TextureParameter(GL_TEXTURE_WRAP_S)) &&
-         WrapKeepsTexels(TextureParameter(GL_TEXTURE_WRAP_T)) && LevelZeroParameter(GL_TEXTURE_WIDTH) == width &&
+  const GLint minFilter = BoundTextureParameter(GL_TEXTURE_MIN_FILTER);
+  return (minFilter == GL_LINEAR || minFilter == GL_NEAREST) && BoundTextureParameter(GL_TEXTURE_BASE_LEVEL) == 0 &&
+         WrapKeepsTexels(BoundTextureParameter(GL_TEXTURE_WRAP_S)) &&
+         WrapKeepsTexels(BoundTextureParameter(GL_TEXTURE_WRAP_T)) && LevelZeroParameter(GL_TEXTURE_WIDTH) == width &&
          LevelZeroParameter(GL_TEXTURE_HEIGHT) == height;
 }
 
@@ -41,8 +35,8 @@ void TexelCentreSampler::Bind(int unit, GLuint texture, int width, int height) {
     glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, TextureParameter(GL_TEXTURE_WRAP_S));
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, TextureParameter(GL_TEXTURE_WRAP_T));
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, BoundTextureParameter(GL_TEXTURE_WRAP_S));
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, BoundTextureParameter(GL_TEXTURE_WRAP_T));
   glGetIntegerv(GL_SAMPLER_BINDING, &previousSampler_);
   glBindSampler(static_cast<GLuint>(unit), sampler_);
   boundUnit_ = unit;

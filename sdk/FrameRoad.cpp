@@ -279,12 +279,9 @@ int RenderHostTexture(int texture, int width, int height, int* outTexture) {
     ClearBoundFramebuffer();
     DrawTextureWithFilter(g_displayFilter, source);
   }
-  ZemImgUtil::Mat& rgba = g_detectionCopyRgba;
-  rgba.Create(copy.height, copy.width, 3);
-  ReadPixelsToClient(copy.width, copy.height, GL_RGBA, rgba.data);
   ZemImgUtil::Mat& rgb = g_detectionCopyRgb;
   rgb.Create(copy.height, copy.width, 2);
-  ZemImgUtil::RgbaToRgb(rgba.data, rgb.data, copy.width, copy.height);
+  ReadRgbaAsRgbRows(copy.width, copy.height, false, false, g_frameRowsRgba, rgb.data);
   UnbindFramebuffer();
   PrintStageTimeSince(perf::kTexturePreprocess, start);
 

@@ -15,7 +15,6 @@ int g_lastResultHeight = 0;
 std::atomic<double> g_performanceFrequency{-1.0};
 std::vector<unsigned char> g_frameRowsRgba;
 ZemImgUtil::Mat g_hostFrameCopy;
-ZemImgUtil::Mat g_detectionCopyRgba;
 ZemImgUtil::Mat g_detectionCopyRgb;
 
 // GL environment.

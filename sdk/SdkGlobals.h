@@ -54,10 +54,9 @@ extern std::atomic<double> g_performanceFrequency;  // also read by the detectio
 // the turned upload on the way in, the read-back of the result on the way out.
 extern std::vector<unsigned char> g_frameRowsRgba;
 // The per-frame copies of the road, kept so that frames of one size reuse
-// their buffers: the host's bytes on the image road, the RGBA read-back and
-// its RGB form on the texture road.
+// their buffers: the host's bytes on the image road, the detection copy's
+// RGB read-back on the texture road.
 extern ZemImgUtil::Mat g_hostFrameCopy;
-extern ZemImgUtil::Mat g_detectionCopyRgba;
 extern ZemImgUtil::Mat g_detectionCopyRgb;
 
 // GL environment.
